@@ -30,7 +30,7 @@ std::optional<std::string> readHiddenLine() {
   if (terminal) {
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   }
   std::string line;
   bool ended = false;
@@ -44,7 +44,7 @@ std::optional<std::string> readHiddenLine() {
     if (c == '\n') break;
     line.push_back(static_cast<char>(c));
   }
-  if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   std::fputc('\n', stderr);
   if (ended) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -35,3 +35,22 @@ check(0 ".* password 3 bytes protected 1 .*" "" dump ${protected} --password abc
 check(0 "1\n" "" prepare ${protected} --password=abc ${WORK_DIR}/p.frp)
 check(0 "prepared report: [^\n]*\npage 1: [^\n]*\n  metrics device 0x0 units 758x1071 offsets 0,0 / 18,18 printable 0x0 / 722x1035\n.*    text \\[2\\].*  object Bar1 typ 10 class TfrBarCodeView .*"
   "" dump ${WORK_DIR}/p.frp)
+
+# On a terminal the password is asked for (a pseudo-terminal made by util-linux's script).
+find_program(SCRIPT_PROGRAM script)
+if(SCRIPT_PROGRAM)
+  file(WRITE ${WORK_DIR}/typed.sh [=[
+printf '%s\n' "$4" | "$1" -qec "'$2' dump '$3'" /dev/null
+]=])
+  foreach(case "abc;0;protected 1" "abd;1;wrong password for")
+    list(GET case 0 typed)
+    list(GET case 1 want_status)
+    list(GET case 2 want_text)
+    execute_process(COMMAND sh ${WORK_DIR}/typed.sh ${SCRIPT_PROGRAM} ${KELPO_REPORT} ${protected} ${typed}
+      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+    if(NOT status STREQUAL want_status OR NOT out MATCHES "Enter password for opening report: "
+       OR NOT out MATCHES "${want_text}")
+      message(SEND_ERROR "typing ${typed} on a terminal: status ${status}, output [${out}] [${err}]")
+    endif()
+  endforeach()
+endif()

@@ -112,3 +112,14 @@ TEST(KelpoSkin, UnpackKeepsItemsInsideTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KelpoSkin, ReadsOnlyRegularFiles) {
+  // Endless input (a device, a pipe) is refused before it is read, so memory never runs out.
+  const ToolRun run = kelpoSkin({"list", QStringLiteral("/dev/zero")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("is not a regular file"))) << run.err.toStdString();
+}
+
+}  // namespace
