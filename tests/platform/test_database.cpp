@@ -216,9 +216,8 @@ TEST_F(Database, FieldTypesComeFromDeclaredTypes) {
   connection_.execute(QStringLiteral(
       "create table t (a INTEGER, b smallint, c TinyInt, d money, e BOOLEAN, f real, "
       "g numeric(10,2), h datetime, i blob, j varchar(20), k, l double precision)"));
-  connection_.execute(
-      QStringLiteral("insert into t values (1,2,3,4,1,6.5,7,'2024-01-02',"
-                     "x'00ff',NULL,'k',1.5)"));
+  connection_.execute(QStringLiteral("insert into t values (1,2,3,4,1,6.5,7,'2024-01-02',"
+                                     "x'00ff',NULL,'k',1.5)"));
   auto q = run("select *, count(*) as n from t");
   using F = FieldType;
   const std::vector<F> expected{F::Integer, F::SmallInt, F::Byte,     F::Currency, F::Boolean,
@@ -277,20 +276,11 @@ TEST_F(Database, ClosedQueriesRaiseInsteadOfCrashing) {
   Query q;
   const std::function<void()> operations[] = {
       [&] { q.open(); },  // no connection
-      [&] { q.first(); },
-      [&] { q.next(); },
-      [&] { q.prior(); },
-      [&] { q.last(); },
-      [&] { q.eof(); },
-      [&] { q.bof(); },
-      [&] { q.recordCount(); },
-      [&] { q.bookmark(); },
-      [&] { q.gotoBookmark(0); },
-      [&] { q.value(QStringLiteral("a")); },
-      [&] { q.fieldNames(); },
-      [&] { q.append(); },
-      [&] { q.setFieldValue(QStringLiteral("a"), 1); },
-      [&] { q.post(); },
+      [&] { q.first(); }, [&] { q.next(); },   [&] { q.prior(); },       [&] { q.last(); },
+      [&] { q.eof(); },   [&] { q.bof(); },    [&] { q.recordCount(); }, [&] { q.bookmark(); },
+      [&] { q.gotoBookmark(0); },              [&] { q.value(QStringLiteral("a")); },
+      [&] { q.fieldNames(); },                 [&] { q.append(); },
+      [&] { q.setFieldValue(QStringLiteral("a"), 1); },                  [&] { q.post(); },
   };
   for (const auto& op : operations) EXPECT_THROW(op(), DatabaseError);
   EXPECT_FALSE(q.hasField(QStringLiteral("a")));
@@ -310,12 +300,11 @@ TEST_F(Database, PostWaitsForAnotherProcessAndLosesNothing) {
   if (shell.isEmpty()) GTEST_SKIP() << "the sqlite3 shell is not installed";
   // The other process takes the write lock, says so, holds it for a second, then commits.
   QProcess other;
-  other.start(
-      QStringLiteral("bash"),
-      {QStringLiteral("-c"),
-       QString::fromUtf8("(echo \"BEGIN IMMEDIATE; INSERT INTO 饮食(菜谱) VALUES('别人');\"; "
-                         "echo \"SELECT 'locked';\"; sleep 1; echo 'COMMIT;') | \"$0\" Kelpo.mdb"),
-       shell});
+  other.start(QStringLiteral("bash"),
+              {QStringLiteral("-c"),
+               QString::fromUtf8("(echo \"BEGIN IMMEDIATE; INSERT INTO 饮食(菜谱) VALUES('别人');\"; "
+                                 "echo \"SELECT 'locked';\"; sleep 1; echo 'COMMIT;') | \"$0\" Kelpo.mdb"),
+               shell});
   ASSERT_TRUE(other.waitForStarted());
   ASSERT_TRUE(other.waitForReadyRead(5000));
   ASSERT_TRUE(other.readAll().contains("locked"));
