@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "platform/error.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
 #include "report/core/report.h"
@@ -54,8 +55,17 @@ std::optional<std::string> readHiddenLine() {
 }  // namespace
 
 EngineSession::EngineSession(bool showsWindow) {
-  if (!showsWindow && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (!showsWindow) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+               qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+      // Qt would abort the program without a screen; say so instead.
+      throw Error(
+          utf8ToEngine("there is no screen to show a window on (neither DISPLAY nor "
+                       "WAYLAND_DISPLAY is set)"));
+    }
+  }
   app_ = std::make_unique<QApplication>(argc_, argv_);
   QApplication::setApplicationName(QStringLiteral("Kelpo"));
   // Text is measured and drawn with the program's fonts.

@@ -76,7 +76,8 @@ int runEval(cli::CommandLine& line) {
 
 KELPO_SUBCOMMAND({"eval", "EXPRESSION",
                   "Evaluate a report expression and print its kind and value; names resolve "
-                  "as in a report (system variables, constants, fields of --query queries).",
+                  "as in a report (system variables, constants, fields of --query queries). An "
+                  "expression that begins with - follows \"--\".",
                   declare, runEval});
 
 }  // namespace kelpo::tools

@@ -99,3 +99,11 @@ check(0 "" "" preview --recipe 番茄炒蛋 --grab ${W}/preview.png --zoom 2)
 if(NOT EXISTS ${W}/preview.png)
   message(SEND_ERROR "preview --recipe wrote no picture")
 endif()
+
+# Showing a window without a screen is an error, not an abort.
+set(saved_platform "$ENV{QT_QPA_PLATFORM}")
+unset(ENV{QT_QPA_PLATFORM})
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+check(1 "" "error: there is no screen to show a window on[^\n]*\n" preview ${sample})
+set(ENV{QT_QPA_PLATFORM} "${saved_platform}")
