@@ -17,6 +17,7 @@
 #include "platform/confined_process.h"
 #include "platform/error.h"
 #include "platform/metafile_records.h"
+#include "platform/picture.h"
 #include "platform/text.h"
 
 namespace kelpo {
@@ -65,6 +66,41 @@ QSize checkedSize(double w, double h) {
   return {iw, ih};
 }
 
+// A bitmap inside a record is drawn at the size its header claims, whatever data follows: a
+// run-length bitmap of a few bytes can claim 20000 x 20000 pixels. `at` is the bitmap header's
+// offset in the record of `size` bytes.
+void checkBitmapHeader(const QByteArray& b, qsizetype record, std::uint64_t at, std::uint64_t size) {
+  if (at + 12 > size) return;  // no header there; the record checks judge the rest
+  const std::int64_t width = i32(b, record + qsizetype(at) + 4);
+  const std::int64_t height = i32(b, record + qsizetype(at) + 8);
+  if (u32(b, record + qsizetype(at)) < 40) return;  // an old core header: 16-bit sizes
+  if (std::uint64_t(width < 0 ? -width : width) * std::uint64_t(height < 0 ? -height : height) >
+      kMaxPicturePixels)
+    damaged("图片尺寸过大");
+}
+
+// Where the bitmap header's offset field lies in the enhanced records that carry a bitmap.
+qsizetype enhancedBitmapOffsetField(std::uint32_t type) {
+  switch (type) {
+    case 76:   // bit block transfer
+    case 77:   // stretched block transfer
+    case 78:   // masked block transfer
+    case 114:  // alpha blend
+    case 116:  // transparent block transfer
+      return 84;
+    case 79:  // parallelogram block transfer
+      return 96;
+    case 80:  // bits to device
+    case 81:  // stretched bits
+      return 48;
+    case 93:  // monochrome pattern brush
+    case 94:  // bitmap pattern brush
+      return 16;
+    default:
+      return 0;
+  }
+}
+
 // Every record must lie inside the data, pass libUEMF's check of its own fields, and the
 // records must end with an end-of-file record.
 void checkEnhancedRecords(const QByteArray& b) {
@@ -86,6 +122,10 @@ void checkEnhancedRecords(const QByteArray& b) {
     // The check reads the record it is given in place; a copy gives it aligned memory.
     const QByteArray record = b.mid(at, size);
     if (!metafile_records::enhancedRecordSound(record.constData())) damaged("记录内容不对");
+    if (const qsizetype field = enhancedBitmapOffsetField(type); field && field + 8 <= size) {
+      // A bitmap is there when its header's size (the field after the offset) is not zero.
+      if (u32(b, at + field + 4) != 0) checkBitmapHeader(b, at, u32(b, at + field), size);
+    }
     if (type == kEmfEof) return;
     at += size;
   }
@@ -121,6 +161,25 @@ WmfLayout wmfLayout(const QByteArray& b) {
   return l;
 }
 
+// Where the bitmap starts in the old-style records that carry one (0 when none does): after
+// the record's size and function and the parameters before the bitmap.
+int oldBitmapAt(std::uint16_t function, std::uint64_t bytes) {
+  switch (function) {
+    case 0x0F43:  // stretched bitmap
+      return 6 + 22;
+    case 0x0B41:  // stretched block transfer: with a bitmap unless the record is this short
+      return bytes > 6 + 22 ? 6 + 20 : 0;
+    case 0x0940:  // block transfer, likewise
+      return bytes > 6 + 18 ? 6 + 16 : 0;
+    case 0x0D33:  // bitmap to device
+      return 6 + 18;
+    case 0x0142:  // bitmap pattern brush
+      return 6 + 4;
+    default:
+      return 0;
+  }
+}
+
 // Returns the size of the largest record, in 16-bit words.
 std::uint32_t checkWmfRecords(const QByteArray& b, const WmfLayout& l) {
   const char* limit = b.constData() + b.size();
@@ -132,6 +191,7 @@ std::uint32_t checkWmfRecords(const QByteArray& b, const WmfLayout& l) {
     const std::uint16_t function = u16(b, at + 4);
     if (bytes < 6 || bytes > std::uint64_t(b.size() - at)) damaged("记录长度不对");
     if (!metafile_records::oldRecordSound(b.constData() + at, limit)) damaged("记录内容不对");
+    if (const int bitmapAt = oldBitmapAt(function, bytes)) checkBitmapHeader(b, at, bitmapAt, bytes);
     largest = std::max(largest, u32(b, at));
     if (function == 0) return largest;  // end of file
     at += static_cast<qsizetype>(bytes);

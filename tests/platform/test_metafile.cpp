@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <chrono>
 
+#include "platform/confined_process.h"
 #include "platform/error.h"
 #include "platform/metafile.h"
 #include "platform/text.h"
@@ -69,6 +70,25 @@ TEST_F(MetafileTest, OldStyleHeaderWithABogusLargestRecordStillDecodes) {
   EXPECT_EQ(m.toImage().pixelColor(50, 25), QColor(255, 0, 0));
 }
 
+// The red rectangle with `records` drawn after it (before the end-of-file record).
+QByteArray enhancedWith(const QByteArray& base, const QByteArray& records, int count) {
+  QByteArray b = base.left(base.size() - 20) + records + base.right(20);
+  qToLittleEndian<std::uint32_t>(std::uint32_t(b.size()), b.data() + 48);
+  qToLittleEndian<std::uint32_t>(qFromLittleEndian<std::uint32_t>(b.constData() + 52) + count,
+                                 b.data() + 52);
+  return b;
+}
+
+QByteArray record32(std::initializer_list<std::uint32_t> words) {
+  QByteArray r;
+  for (std::uint32_t w : words) {
+    char bytes[4];
+    qToLittleEndian(w, bytes);
+    r.append(bytes, 4);
+  }
+  return r;
+}
+
 TEST_F(MetafileTest, DamagedMetafilesAreRefused) {
   const QByteArray emf = fixture("red_rect.emf");
   const QByteArray wmf = fixture("red_rect.wmf");
@@ -111,6 +131,14 @@ TEST_F(MetafileTest, DamagedMetafilesAreRefused) {
   put32(b, 60, 0x40000000);  // one that wraps a 32-bit byte count
   put32(b, 64, 88);
   cases.push_back({"enhanced description too long", b});
+  {
+    // A stretched bitmap of 20000 x 20000 pixels in two bytes of runs.
+    QByteArray r = record32({81, 1148, 0, 0, 99, 49, 0, 0, 0, 0, 20000, 20000, 80, 1064, 1144, 2,
+                             0, 0x00CC0020, 100, 50});
+    r += record32({40, 20000, 20000, 0x00080001, 1, 2, 0, 0, 256, 0});
+    r += QByteArray(256 * 4, '\x40') + QByteArray::fromHex("00010000");
+    cases.push_back({"enhanced bitmap bomb", enhancedWith(emf, r, 1)});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " of " + std::to_string(c.bytes.size()) + " bytes");
     try {
@@ -121,25 +149,6 @@ TEST_F(MetafileTest, DamagedMetafilesAreRefused) {
           << e.what();
     }
   }
-}
-
-// The red rectangle with `records` drawn after it (before the end-of-file record).
-QByteArray enhancedWith(const QByteArray& base, const QByteArray& records, int count) {
-  QByteArray b = base.left(base.size() - 20) + records + base.right(20);
-  qToLittleEndian<std::uint32_t>(std::uint32_t(b.size()), b.data() + 48);
-  qToLittleEndian<std::uint32_t>(qFromLittleEndian<std::uint32_t>(b.constData() + 52) + count,
-                                 b.data() + 52);
-  return b;
-}
-
-QByteArray record32(std::initializer_list<std::uint32_t> words) {
-  QByteArray r;
-  for (std::uint32_t w : words) {
-    char bytes[4];
-    qToLittleEndian(w, bytes);
-    r.append(bytes, 4);
-  }
-  return r;
 }
 
 // Text drawn by glyph index in a selected font: the enhanced-metafile converter looks the
@@ -175,7 +184,9 @@ QByteArray bitmapBomb(const QByteArray& base) {
   r += params + dib;
   qToLittleEndian<std::uint32_t>(std::uint32_t(r.size() / 2), r.data());
   QByteArray b = base.left(base.size() - 6) + r + base.right(6);
+  // The header's file size and largest record, as a writer would set them.
   qToLittleEndian<std::uint32_t>(std::uint32_t((b.size() - 22) / 2), b.data() + 22 + 6);
+  qToLittleEndian<std::uint32_t>(std::uint32_t(r.size() / 2), b.data() + 22 + 12);
   return b;
 }
 
@@ -203,6 +214,12 @@ TEST_F(MetafileTest, ConverterFaultsEndInTheMetafileErrorAndTheProgramGoesOn) {
     // Well inside the minute the bomb took when it was drawn in full.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   }
+  // The bomb is refused by the checks before any converter runs.
+  try {
+    Metafile::decode(bomb);
+  } catch (const DecoderError& e) {
+    EXPECT_TRUE(toQString(e.message()).contains(QString::fromUtf8("图片尺寸过大"))) << e.what();
+  }
   // Text still draws here: the font configuration this process uses is untouched.
   QImage image(120, 40, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -215,6 +232,27 @@ TEST_F(MetafileTest, ConverterFaultsEndInTheMetafileErrorAndTheProgramGoesOn) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) inked += image.pixelColor(x, y) != QColor(Qt::white);
   EXPECT_GT(inked, 20);
+}
+
+// Were a bomb to pass the checks, the converter program stops itself at its memory limit
+// instead of taking gigabytes: run on the bomb directly, it fails within seconds.
+TEST_F(MetafileTest, ConverterProgramLimitsItsOwnMemory) {
+  ProcessLimits limits;
+  limits.wallMilliseconds = 20000;
+  limits.cpuSeconds = 20;
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult r = runConfined(executableFolder() + "/kelpo-metafile-converter",
+                                      {"wmf", "0", "0", "100", "50", "96"},
+                                      bitmapBomb(fixture("red_rect.wmf")), limits);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_NE(r.outcome, ProcessResult::Outcome::TimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  // The same program converts a sound drawing.
+  const ProcessResult sound = runConfined(executableFolder() + "/kelpo-metafile-converter",
+                                          {"emf"}, fixture("red_rect.emf"), limits);
+  ASSERT_TRUE(sound.succeeded());
+  EXPECT_TRUE(sound.output.startsWith("KELPO-SVG "));
+  EXPECT_TRUE(sound.output.contains("<svg"));
 }
 
 }  // namespace
