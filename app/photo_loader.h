@@ -38,7 +38,7 @@ class PhotoLoader : public QObject {
   void settle(const std::shared_ptr<Job>& job);
 
   QThreadPool pool_;
-  std::chrono::milliseconds patience_{150};
+  std::chrono::milliseconds patience_{250};
   std::shared_ptr<Job> pending_;
 };
 
