@@ -228,14 +228,13 @@ void TFrmMain::TreeView1Change(QTreeWidgetItem* node) {
   const QString name = ADOQuery3->text(QStringLiteral("菜谱"));
   const QString tips = recipes::fromStoredLines(ADOQuery3->text(QStringLiteral("提示")));
   const QSize shown = ui_->Image1->size() * ui_->Image1->devicePixelRatioF();
-  photoLoader_->request(
-      [folder, stored, name, shown] {
-        return recipes::recipePhotograph(folder, stored, name, shown);
-      },
-      [this, tips](const QImage& image) {
-        showPhotograph(image);
-        ui_->Memo3->setPlainText(tips);
-      });
+  auto load = [folder, stored, name, shown] {
+    return recipes::recipePhotograph(folder, stored, name, shown);
+  };
+  photoLoader_->request(std::move(load), [this, tips](const QImage& image) {
+    showPhotograph(image);
+    ui_->Memo3->setPlainText(tips);
+  });
 }
 
 void TFrmMain::runWindow(QDialog* window) {

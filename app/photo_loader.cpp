@@ -49,7 +49,8 @@ bool PhotoLoader::request(Load load, Show show) {
     job->finished.notify_all();
     // The loader outlives every job (its destructor waits for them), so the queued call
     // always finds it; events for it are dropped if it is being destroyed.
-    QMetaObject::invokeMethod(this, [this, job] { settle(job); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, job] { settle(job); }, Qt::QueuedConnection);
   });
   {
     std::unique_lock lock(job->mutex);

@@ -66,10 +66,11 @@ class PhotoCatalogue {
     const QString insert = QString::fromUtf8(
         "insert into 饮食 (类别, 菜谱, 配料, 方法, 图片, 提示, 特点) values (?,?,?,?,?,?,?)");
     for (const char* name : {"甲", "乙"})
-      db.execute(insert, {QString::fromUtf8("家常菜"), QString::fromUtf8(name),
-                          QString::fromUtf8("豆腐"), QString::fromUtf8("炒"),
-                          QString::fromUtf8("\\Pictures\\家常菜\\%1.jpg").arg(QString::fromUtf8(name)),
-                          QString::fromUtf8("无"), QString()});
+      db.execute(insert,
+                 {QString::fromUtf8("家常菜"), QString::fromUtf8(name), QString::fromUtf8("豆腐"),
+                  QString::fromUtf8("炒"),
+                  QString::fromUtf8("\\Pictures\\家常菜\\%1.jpg").arg(QString::fromUtf8(name)),
+                  QString::fromUtf8("无"), QString()});
   }
   QString folder() const { return folder_.path() + u'/'; }
 
@@ -106,6 +107,10 @@ void BM_Decode12MegapixelPhoto(benchmark::State& state) {
   const QSize shown = state.range(0) ? QSize(192, 161) : QSize();
   for (auto _ : state) benchmark::DoNotOptimize(kelpo::loadPicture(file, shown));
 }
-BENCHMARK(BM_Decode12MegapixelPhoto)->Arg(1)->Arg(0)->ArgNames({"shown"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode12MegapixelPhoto)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgNames({"shown"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

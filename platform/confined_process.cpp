@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <QFileInfo>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -129,7 +129,8 @@ ProcessResult runConfined(const QString& program, const QStringList& arguments,
       // A child that stopped reading has all it will take.
       if ((n < 0 && errno != EAGAIN && errno != EINTR) || written >= input.size()) closeFd(in[0]);
     }
-    if (outAt >= 0 && fds[outAt].revents && !drain(out[0], result.output, limits.maxOutputBytes, true))
+    if (outAt >= 0 && fds[outAt].revents &&
+        !drain(out[0], result.output, limits.maxOutputBytes, true))
       closeFd(out[0]);
     if (std::size_t(result.output.size()) > limits.maxOutputBytes) {
       stopped = ProcessResult::Outcome::OutputTooLarge;
@@ -169,8 +170,8 @@ ProcessResult runConfined(const QString& program, const QStringList& arguments,
     // The CPU limit ends a process with SIGXCPU; SIGKILL after the soft limit.
   } else if (WIFSIGNALED(status)) {
     const int sig = WTERMSIG(status);
-    result.outcome = sig == SIGXCPU ? ProcessResult::Outcome::TimedOut
-                                    : ProcessResult::Outcome::Crashed;
+    result.outcome =
+        sig == SIGXCPU ? ProcessResult::Outcome::TimedOut : ProcessResult::Outcome::Crashed;
     result.signal = sig;
   } else {
     result.outcome = ProcessResult::Outcome::Crashed;

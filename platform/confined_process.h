@@ -18,10 +18,10 @@ struct ProcessLimits {
 struct ProcessResult {
   enum class Outcome { Exited, Crashed, TimedOut, OutputTooLarge, NotStarted };
   Outcome outcome = Outcome::NotStarted;
-  int exitCode = -1;      // when Exited
-  int signal = 0;         // when Crashed
-  QByteArray output;      // standard output, whole only when Exited
-  QByteArray errors;      // standard error, at most a few kilobytes
+  int exitCode = -1;  // when Exited
+  int signal = 0;     // when Crashed
+  QByteArray output;  // standard output, whole only when Exited
+  QByteArray errors;  // standard error, at most a few kilobytes
   bool succeeded() const { return outcome == Outcome::Exited && exitCode == 0; }
 };
 

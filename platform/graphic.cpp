@@ -42,7 +42,8 @@ QImage readWithQt(const QByteArray& bytes, const char* fixedFormat) {
   // Orientation tags of TIFF and WebP photographs, as for JPEG.
   reader.setAutoTransform(true);
   const QSize size = reader.size();
-  if (size.isValid() && std::uint64_t(size.width()) * std::uint64_t(size.height()) > kMaxPicturePixels)
+  if (size.isValid() &&
+      std::uint64_t(size.width()) * std::uint64_t(size.height()) > kMaxPicturePixels)
     undecodable(QStringLiteral("图片尺寸过大"));
   QImage image = reader.read();
   if (image.isNull())

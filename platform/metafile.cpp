@@ -69,7 +69,8 @@ QSize checkedSize(double w, double h) {
 // A bitmap inside a record is drawn at the size its header claims, whatever data follows: a
 // run-length bitmap of a few bytes can claim 20000 x 20000 pixels. `at` is the bitmap header's
 // offset in the record of `size` bytes.
-void checkBitmapHeader(const QByteArray& b, qsizetype record, std::uint64_t at, std::uint64_t size) {
+void checkBitmapHeader(const QByteArray& b, qsizetype record, std::uint64_t at,
+                       std::uint64_t size) {
   if (at + 12 > size) return;  // no header there; the record checks judge the rest
   const std::int64_t width = i32(b, record + qsizetype(at) + 4);
   const std::int64_t height = i32(b, record + qsizetype(at) + 8);
@@ -191,7 +192,8 @@ std::uint32_t checkWmfRecords(const QByteArray& b, const WmfLayout& l) {
     const std::uint16_t function = u16(b, at + 4);
     if (bytes < 6 || bytes > std::uint64_t(b.size() - at)) damaged("记录长度不对");
     if (!metafile_records::oldRecordSound(b.constData() + at, limit)) damaged("记录内容不对");
-    if (const int bitmapAt = oldBitmapAt(function, bytes)) checkBitmapHeader(b, at, bitmapAt, bytes);
+    if (const int bitmapAt = oldBitmapAt(function, bytes))
+      checkBitmapHeader(b, at, bitmapAt, bytes);
     largest = std::max(largest, u32(b, at));
     if (function == 0) return largest;  // end of file
     at += static_cast<qsizetype>(bytes);

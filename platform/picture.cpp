@@ -99,8 +99,10 @@ std::uint16_t exifU16(const JOCTET* p, bool big) {
   return big ? std::uint16_t(p[0] << 8 | p[1]) : std::uint16_t(p[1] << 8 | p[0]);
 }
 std::uint32_t exifU32(const JOCTET* p, bool big) {
-  return big ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]
-             : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+  return big ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+                   p[3]
+             : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 |
+                   p[0];
 }
 
 // The orientation tag of the first image's directory in an Exif segment; 1 (as stored) when
@@ -282,7 +284,9 @@ namespace {
 // the JPEG decoder and the other image readers.
 bool looksLikeJpeg(const QByteArray& bytes) { return bytes.startsWith("\xFF\xD8\xFF"); }
 bool looksLikeOtherRaster(const QByteArray& bytes) {
-  for (const char* signature : {"\x89PNG", "BM", "GIF8", "RIFF", "II*", "MM"})
+  static const QByteArray signatures[] = {
+      "\x89PNG", "BM", "GIF8", "RIFF", QByteArray("II*\0", 4), QByteArray("MM\0*", 4)};
+  for (const QByteArray& signature : signatures)
     if (bytes.startsWith(signature)) return true;
   return false;
 }
@@ -323,8 +327,8 @@ PictureFile readFile(const QString& given, QSize atLeast) {
   picture.bytes = file.readAll();
   // A .jpg whose content is no other format (damaged, empty) is reported as a damaged JPEG.
   const bool jpegName = ext == u"jpg" || ext == u"jpeg";
-  if (raster && (looksLikeJpeg(picture.bytes) ||
-                 (jpegName && !looksLikeOtherRaster(picture.bytes))))
+  if (raster &&
+      (looksLikeJpeg(picture.bytes) || (jpegName && !looksLikeOtherRaster(picture.bytes))))
     picture.kind = GraphicKind::Jpeg;
   try {
     picture.graphic = Graphic::decode(picture.kind, picture.bytes, atLeast);

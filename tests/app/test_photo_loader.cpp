@@ -50,9 +50,11 @@ TEST_F(PhotoLoaderTest, QuickPhotographIsShownBeforeTheRequestReturns) {
   EXPECT_FALSE(loader.pending());
   // A quick failure is raised from the request itself; nothing is shown.
   shown = QImage();
-  EXPECT_THROW(loader.request([]() -> QImage { throw PictureError(fromQString(QStringLiteral("找不到图片文件"))); },
-                              [&](const QImage& i) { shown = i; }),
-               PictureError);
+  EXPECT_THROW(
+      loader.request(
+          []() -> QImage { throw PictureError(fromQString(QStringLiteral("找不到图片文件"))); },
+          [&](const QImage& i) { shown = i; }),
+      PictureError);
   EXPECT_TRUE(shown.isNull());
 }
 

@@ -124,7 +124,7 @@ TEST_F(MetafileTest, DamagedMetafilesAreRefused) {
   b.chop(6);  // the end-of-file record missing
   cases.push_back({"old-style without end", b});
   b = emf;
-  put32(b, 60, 10);  // a description of ten characters...
+  put32(b, 60, 10);          // a description of ten characters...
   put32(b, 64, 0xFFFFFF00);  // ...far past the end
   cases.push_back({"enhanced description past the end", b});
   b = emf;
@@ -133,8 +133,8 @@ TEST_F(MetafileTest, DamagedMetafilesAreRefused) {
   cases.push_back({"enhanced description too long", b});
   {
     // A stretched bitmap of 20000 x 20000 pixels in two bytes of runs.
-    QByteArray r = record32({81, 1148, 0, 0, 99, 49, 0, 0, 0, 0, 20000, 20000, 80, 1064, 1144, 2,
-                             0, 0x00CC0020, 100, 50});
+    QByteArray r = record32({81,    1148,  0,  0,    99,   49, 0, 0,          0,   0,
+                             20000, 20000, 80, 1064, 1144, 2,  0, 0x00CC0020, 100, 50});
     r += record32({40, 20000, 20000, 0x00080001, 1, 2, 0, 0, 256, 0});
     r += QByteArray(256 * 4, '\x40') + QByteArray::fromHex("00010000");
     cases.push_back({"enhanced bitmap bomb", enhancedWith(emf, r, 1)});
@@ -173,12 +173,23 @@ QByteArray glyphIndexText(const QByteArray& base) {
 // takes gigabytes and most of a minute.
 QByteArray bitmapBomb(const QByteArray& base) {
   QByteArray dib = record32({40, 20000, 20000});
-  dib += QByteArray::fromHex("0100" "0800");  // planes, bits per pixel
+  dib += QByteArray::fromHex(
+      "0100"
+      "0800");                            // planes, bits per pixel
   dib += record32({1, 2, 0, 0, 256, 0});  // run-length, 2 bytes of runs, 256 colours
   dib += QByteArray(256 * 4, '\x40');
   dib += QByteArray::fromHex("0001");  // end of bitmap
   QByteArray params = record32({0x00CC0020});
-  params += QByteArray::fromHex("0000" "204e" "204e" "0000" "0000" "3200" "6400" "0000" "0000");
+  params += QByteArray::fromHex(
+      "0000"
+      "204e"
+      "204e"
+      "0000"
+      "0000"
+      "3200"
+      "6400"
+      "0000"
+      "0000");
   QByteArray r(4, '\0');
   r += QByteArray::fromHex("430f");
   r += params + dib;
@@ -248,8 +259,8 @@ TEST_F(MetafileTest, ConverterProgramLimitsItsOwnMemory) {
   EXPECT_NE(r.outcome, ProcessResult::Outcome::TimedOut);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   // The same program converts a sound drawing.
-  const ProcessResult sound = runConfined(executableFolder() + "/kelpo-metafile-converter",
-                                          {"emf"}, fixture("red_rect.emf"), limits);
+  const ProcessResult sound = runConfined(executableFolder() + "/kelpo-metafile-converter", {"emf"},
+                                          fixture("red_rect.emf"), limits);
   ASSERT_TRUE(sound.succeeded());
   EXPECT_TRUE(sound.output.startsWith("KELPO-SVG "));
   EXPECT_TRUE(sound.output.contains("<svg"));

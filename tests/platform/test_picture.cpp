@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 // jpeglib.h needs size_t and FILE declared before it.
-#include <cstdio>
 #include <jpeglib.h>
 
 #include <QDir>
@@ -13,6 +12,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstdio>
 #include <vector>
 
 #include "platform/error.h"
@@ -228,8 +228,8 @@ TEST_F(PictureTest, OrientationTagTurnsAndMirrorsThePhotograph) {
     QPoint red;
   };
   const Case cases[] = {
-      {1, {40, 30}, {2, 2}},  {2, {40, 30}, {37, 2}}, {3, {40, 30}, {37, 27}},
-      {4, {40, 30}, {2, 27}}, {5, {30, 40}, {2, 2}},  {6, {30, 40}, {27, 2}},
+      {1, {40, 30}, {2, 2}},   {2, {40, 30}, {37, 2}}, {3, {40, 30}, {37, 27}},
+      {4, {40, 30}, {2, 27}},  {5, {30, 40}, {2, 2}},  {6, {30, 40}, {27, 2}},
       {7, {30, 40}, {27, 37}}, {8, {30, 40}, {2, 37}}, {9, {40, 30}, {2, 2}},  // unknown: as stored
   };
   for (const Case& c : cases) {
@@ -265,12 +265,11 @@ TEST_F(PictureTest, LargePhotographIsDecodedAtTheSizeItIsShown) {
     QSize shown, decoded;
   };
   const Case cases[] = {
-      {{192, 144}, {200, 150}},   // an eighth is still larger than the box
-      {{192, 161}, {400, 300}},   // an eighth would be lower than the box
-      {{400, 300}, {400, 300}},   // two eighths
-      {{401, 300}, {600, 450}},   // never smaller than shown
-      {{3000, 3000}, {1600, 1200}},
-      {{}, {1600, 1200}},         // no size: all of it
+      {{192, 144}, {200, 150}},                          // an eighth is still larger than the box
+      {{192, 161}, {400, 300}},                          // an eighth would be lower than the box
+      {{400, 300}, {400, 300}},                          // two eighths
+      {{401, 300}, {600, 450}},                          // never smaller than shown
+      {{3000, 3000}, {1600, 1200}}, {{}, {1600, 1200}},  // no size: all of it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown.width());

@@ -12,8 +12,8 @@ struct PlaceableFrame {
 };
 
 struct Converted {
-  std::string svg;                 // empty when the converter failed
-  double width = 0, height = 0;    // the picture's size in pixels at 96 dpi (old-style only)
+  std::string svg;               // empty when the converter failed
+  double width = 0, height = 0;  // the picture's size in pixels at 96 dpi (old-style only)
 };
 
 Converted enhancedToSvg(std::string bytes);

@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     std::fputs("cannot read the metafile\n", stderr);
     return 1;
   }
-  const Converted c = kind == "emf" ? enhancedToSvg(std::move(bytes))
-                                    : oldStyleToSvg(std::move(bytes), placeable);
+  const Converted c =
+      kind == "emf" ? enhancedToSvg(std::move(bytes)) : oldStyleToSvg(std::move(bytes), placeable);
   if (c.svg.empty()) {
     std::fputs("cannot convert the metafile\n", stderr);
     return 1;
