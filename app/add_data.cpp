@@ -106,7 +106,7 @@ void TAddData::Image1Click() {
   if (file.isEmpty()) return;  // cancelled: the file chosen before stays chosen
   // The file counts as chosen even when it cannot be shown; the load failure is reported.
   chosenFile_ = file;
-  showPhotograph(loadPicture(file));
+  showPhotograph(loadPicture(file, ui_->Image1->size() * ui_->Image1->devicePixelRatioF()));
 }
 
 void TAddData::Button1Click() {

@@ -16,6 +16,7 @@
 #include "app/form_helpers.h"
 #include "app/kelpo_application.h"
 #include "app/my_soft.h"
+#include "app/photo_loader.h"
 #include "app/recipe_store.h"
 #include "app/seach.h"
 #include "platform/message_box.h"
@@ -81,6 +82,7 @@ TFrmMain::TFrmMain(QWidget* parent)
   }
 
   showPhotograph(recipes::placeholderPhotograph());
+  photoLoader_ = new PhotoLoader(this);
 
   ADOConnect = new Connection(this);
   ADOConnect->setObjectName(QStringLiteral("ADOConnect"));
@@ -220,10 +222,19 @@ void TFrmMain::TreeView1Change(QTreeWidgetItem* node) {
   ui_->Memo1->setPlainText(recipes::fromStoredLines(ADOQuery3->text(QStringLiteral("配料"))));
   ui_->Memo2->setPlainText(recipes::fromStoredLines(ADOQuery3->text(QStringLiteral("方法"))));
   // A picture that cannot be loaded stops the handler here: the photograph and the tips keep
-  // what they showed.
-  showPhotograph(recipes::recipePhotograph(programFolder_, ADOQuery3->text(QStringLiteral("图片")),
-                                           ADOQuery3->text(QStringLiteral("菜谱"))));
-  ui_->Memo3->setPlainText(recipes::fromStoredLines(ADOQuery3->text(QStringLiteral("提示"))));
+  // what they showed. A photograph that takes long to decode is shown, with the tips, when it
+  // arrives, so that the window answers meanwhile.
+  const QString folder = programFolder_, stored = ADOQuery3->text(QStringLiteral("图片"));
+  const QString name = ADOQuery3->text(QStringLiteral("菜谱"));
+  const QString tips = recipes::fromStoredLines(ADOQuery3->text(QStringLiteral("提示")));
+  const QSize shown = ui_->Image1->size() * ui_->Image1->devicePixelRatioF();
+  auto load = [folder, stored, name, shown] {
+    return recipes::recipePhotograph(folder, stored, name, shown);
+  };
+  photoLoader_->request(std::move(load), [this, tips](const QImage& image) {
+    showPhotograph(image);
+    ui_->Memo3->setPlainText(tips);
+  });
 }
 
 void TFrmMain::runWindow(QDialog* window) {

@@ -18,6 +18,8 @@ class TFrmMain;
 
 namespace kelpo {
 
+class PhotoLoader;
+
 class TFrmMain : public QMainWindow {
   Q_OBJECT
  public:
@@ -45,6 +47,8 @@ class TFrmMain : public QMainWindow {
   Ui::TFrmMain* ui() const { return ui_.get(); }
   // The picture the photograph box shows.
   QImage photograph() const { return photograph_; }
+  // Loads the photographs of selected recipes.
+  PhotoLoader* photoLoader() const { return photoLoader_; }
 
   static QString cookingProgrammePage();
   static QString authorHomePage();
@@ -67,6 +71,7 @@ class TFrmMain : public QMainWindow {
   Query* ADOQuery2 = nullptr;
   Query* ADOQuery3 = nullptr;
   QImage photograph_;
+  PhotoLoader* photoLoader_ = nullptr;
   QString programFolder_;
   Opener opener_;
   WindowRunner runner_;

@@ -27,8 +27,13 @@ const char* const kOpenCaption = "打开";
 
 QStringList OpenPictureDialog::pictureFilters() {
   return {
-      QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+      QStringLiteral(
+          "所有图片 (*.jpg *.jpeg *.png *.webp *.gif *.tif *.tiff *.bmp *.ico *.emf *.wmf)"),
       QStringLiteral("JPEG 图像 (*.jpg *.jpeg)"),
+      QStringLiteral("PNG 图像 (*.png)"),
+      QStringLiteral("WebP 图像 (*.webp)"),
+      QStringLiteral("GIF 图像 (*.gif)"),
+      QStringLiteral("TIFF 图像 (*.tif *.tiff)"),
       QStringLiteral("位图 (*.bmp)"),
       QStringLiteral("图标 (*.ico)"),
       QStringLiteral("增强型图元文件 (*.emf)"),

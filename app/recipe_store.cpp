@@ -19,13 +19,13 @@ QString picturePathForDisplay(const QString& programFolder, const QString& store
 }
 
 QImage recipePhotograph(const QString& programFolder, const QString& storedValue,
-                        const QString& recipeName) {
+                        const QString& recipeName, QSize shownAtLeast) {
   // An empty value would name the bare program folder; say what it means instead.
   if (storedValue.isEmpty()) {
     if (recipeName.isEmpty()) throw PictureError(fromQString(QStringLiteral("没有可显示的菜谱")));
     throw PictureError(fromQString(QStringLiteral("菜谱“%1”没有图片").arg(recipeName)));
   }
-  return loadPicture(picturePathForDisplay(programFolder, storedValue));
+  return loadPicture(picturePathForDisplay(programFolder, storedValue), shownAtLeast);
 }
 
 QString storedPicturePath(const QString& programFolder, const QString& chosenFile) {

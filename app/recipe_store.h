@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace kelpo::recipes {
@@ -35,9 +36,9 @@ QString picturePathForDisplay(const QString& programFolder, const QString& store
 
 // The photograph of a recipe row as the windows show it. A row without a picture (an empty
 // or null value) raises PictureError saying so for `recipeName`; a file that cannot be loaded
-// raises the picture layer's error.
+// raises the picture layer's error. `shownAtLeast`: the size it is shown at (see loadPicture).
 QImage recipePhotograph(const QString& programFolder, const QString& storedValue,
-                        const QString& recipeName);
+                        const QString& recipeName, QSize shownAtLeast = QSize());
 
 // The 图片 value stored for a chosen file: its full path from the last byte of the program
 // folder on (so a file below the folder gives "\Pictures\..."), with backslashes, at most

@@ -96,7 +96,8 @@ void TSeach::ComboBox1Change() {
   ui_->Memo2->setPlainText(recipes::fromStoredLines(ADOQuery2->text(QStringLiteral("方法"))));
   // A photograph that cannot be loaded stops here: the box keeps the picture it showed.
   photograph_ = recipes::recipePhotograph(programFolder_, ADOQuery2->text(QStringLiteral("图片")),
-                                          ADOQuery2->text(QStringLiteral("菜谱")));
+                                          ADOQuery2->text(QStringLiteral("菜谱")),
+                                          ui_->Image1->size() * ui_->Image1->devicePixelRatioF());
   showStretched(ui_->Image1, photograph_);
 }
 

@@ -21,9 +21,11 @@ enum class GraphicKind : std::uint8_t { None = 0, Bitmap = 1, Metafile = 2, Icon
 class Graphic {
  public:
   Graphic() = default;
-  // Decodes `bytes`, the file form of a picture of `kind` (a BMP file, a metafile, an ICO file,
-  // a JPEG file). Damaged data raises DecoderError; kind None gives the empty graphic.
-  static Graphic decode(GraphicKind kind, const QByteArray& bytes);
+  // Decodes `bytes`, the file form of a picture of `kind` (a bitmap: a BMP, PNG, WebP, GIF or
+  // TIFF file; a metafile, an ICO file, a JPEG file). Damaged data raises DecoderError; kind
+  // None gives the empty graphic. A JPEG larger than `atLeast` (when given) may be decoded
+  // smaller, down to that size.
+  static Graphic decode(GraphicKind kind, const QByteArray& bytes, QSize atLeast = QSize());
 
   GraphicKind kind() const { return kind_; }
   bool isEmpty() const { return kind_ == GraphicKind::None; }

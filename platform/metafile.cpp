@@ -1,23 +1,23 @@
-// Metafiles are converted to SVG by Debian's converters (enhanced metafiles by libemf2svg,
+// Metafiles are converted to SVG by kelpo-metafile-converter (enhanced metafiles by libemf2svg,
 // old-style ones by libwmf's SVG device) and drawn with Qt Svg. Neither converter guards
 // itself against damaged files, so every record is first checked here and by libUEMF's record
-// checks (metafile_records.cpp): a converter only sees a file whose records are whole and sound.
+// checks (metafile_records.cpp), and the conversion runs in a process of its own with limits on
+// time, memory and output: a fault the checks miss ends that process, never Kelpo.
 #include "platform/metafile.h"
 
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
-
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "platform/confined_process.h"
 #include "platform/error.h"
 #include "platform/metafile_records.h"
+#include "platform/picture.h"
 #include "platform/text.h"
 
 namespace kelpo {
@@ -66,12 +66,55 @@ QSize checkedSize(double w, double h) {
   return {iw, ih};
 }
 
+// A bitmap inside a record is drawn at the size its header claims, whatever data follows: a
+// run-length bitmap of a few bytes can claim 20000 x 20000 pixels. `at` is the bitmap header's
+// offset in the record of `size` bytes.
+void checkBitmapHeader(const QByteArray& b, qsizetype record, std::uint64_t at,
+                       std::uint64_t size) {
+  if (at + 12 > size) return;  // no header there; the record checks judge the rest
+  const std::int64_t width = i32(b, record + qsizetype(at) + 4);
+  const std::int64_t height = i32(b, record + qsizetype(at) + 8);
+  if (u32(b, record + qsizetype(at)) < 40) return;  // an old core header: 16-bit sizes
+  if (std::uint64_t(width < 0 ? -width : width) * std::uint64_t(height < 0 ? -height : height) >
+      kMaxPicturePixels)
+    damaged("图片尺寸过大");
+}
+
+// Where the bitmap header's offset field lies in the enhanced records that carry a bitmap.
+qsizetype enhancedBitmapOffsetField(std::uint32_t type) {
+  switch (type) {
+    case 76:   // bit block transfer
+    case 77:   // stretched block transfer
+    case 78:   // masked block transfer
+    case 114:  // alpha blend
+    case 116:  // transparent block transfer
+      return 84;
+    case 79:  // parallelogram block transfer
+      return 96;
+    case 80:  // bits to device
+    case 81:  // stretched bits
+      return 48;
+    case 93:  // monochrome pattern brush
+    case 94:  // bitmap pattern brush
+      return 16;
+    default:
+      return 0;
+  }
+}
+
 // Every record must lie inside the data, pass libUEMF's check of its own fields, and the
 // records must end with an end-of-file record.
 void checkEnhancedRecords(const QByteArray& b) {
   const std::uint32_t headerSize = u32(b, 4);
   if (headerSize < kEmfMinHeader || headerSize % 4 != 0 || headerSize > std::uint32_t(b.size()))
     damaged("文件头大小不对");
+  // The header's own offset/size pairs (the description, a pixel format when the header is
+  // long enough to hold one) must lie inside the header: the converter reads them unchecked.
+  auto inHeader = [&](std::uint64_t offset, std::uint64_t bytes) {
+    return bytes == 0 || (offset >= kEmfMinHeader && offset + bytes <= headerSize);
+  };
+  if (!inHeader(u32(b, 64), std::uint64_t(u32(b, 60)) * 2)) damaged("文件头说明不对");
+  if (headerSize >= 100 && !inHeader(u32(b, 92), u32(b, 88))) damaged("文件头不对");
   qsizetype at = 0;
   for (;;) {
     if (b.size() - at < 8) damaged("记录不完整");
@@ -80,6 +123,10 @@ void checkEnhancedRecords(const QByteArray& b) {
     // The check reads the record it is given in place; a copy gives it aligned memory.
     const QByteArray record = b.mid(at, size);
     if (!metafile_records::enhancedRecordSound(record.constData())) damaged("记录内容不对");
+    if (const qsizetype field = enhancedBitmapOffsetField(type); field && field + 8 <= size) {
+      // A bitmap is there when its header's size (the field after the offset) is not zero.
+      if (u32(b, at + field + 4) != 0) checkBitmapHeader(b, at, u32(b, at + field), size);
+    }
     if (type == kEmfEof) return;
     at += size;
   }
@@ -91,23 +138,6 @@ QSize enhancedSize(const QByteArray& b) {
   if (fw > 0 && fh > 0) return checkedSize(fw * 96 / 2540, fh * 96 / 2540);
   const double bw = double(i32(b, 16)) - i32(b, 8) + 1, bh = double(i32(b, 20)) - i32(b, 12) + 1;
   return checkedSize(bw, bh);
-}
-
-QByteArray enhancedToSvg(QByteArray b) {
-  generatorOptions options{};
-  char noNamespace[] = "";
-  options.nameSpace = noNamespace;
-  options.verbose = false;
-  // EMF+ records ride in comments with plain records beside them; the plain ones are drawn.
-  options.emfplus = false;
-  options.svgDelimiter = true;
-  char* out = nullptr;
-  std::size_t length = 0;
-  const int ok = emf2svg(b.data(), static_cast<std::size_t>(b.size()), &out, &length, &options);
-  QByteArray svg = out ? QByteArray(out, static_cast<qsizetype>(length)) : QByteArray();
-  std::free(out);
-  if (!ok || svg.isEmpty()) damaged("无法转换");
-  return svg;
 }
 
 struct WmfLayout {
@@ -132,6 +162,25 @@ WmfLayout wmfLayout(const QByteArray& b) {
   return l;
 }
 
+// Where the bitmap starts in the old-style records that carry one (0 when none does): after
+// the record's size and function and the parameters before the bitmap.
+int oldBitmapAt(std::uint16_t function, std::uint64_t bytes) {
+  switch (function) {
+    case 0x0F43:  // stretched bitmap
+      return 6 + 22;
+    case 0x0B41:  // stretched block transfer: with a bitmap unless the record is this short
+      return bytes > 6 + 22 ? 6 + 20 : 0;
+    case 0x0940:  // block transfer, likewise
+      return bytes > 6 + 18 ? 6 + 16 : 0;
+    case 0x0D33:  // bitmap to device
+      return 6 + 18;
+    case 0x0142:  // bitmap pattern brush
+      return 6 + 4;
+    default:
+      return 0;
+  }
+}
+
 // Returns the size of the largest record, in 16-bit words.
 std::uint32_t checkWmfRecords(const QByteArray& b, const WmfLayout& l) {
   const char* limit = b.constData() + b.size();
@@ -143,62 +192,57 @@ std::uint32_t checkWmfRecords(const QByteArray& b, const WmfLayout& l) {
     const std::uint16_t function = u16(b, at + 4);
     if (bytes < 6 || bytes > std::uint64_t(b.size() - at)) damaged("记录长度不对");
     if (!metafile_records::oldRecordSound(b.constData() + at, limit)) damaged("记录内容不对");
+    if (const int bitmapAt = oldBitmapAt(function, bytes))
+      checkBitmapHeader(b, at, bitmapAt, bytes);
     largest = std::max(largest, u32(b, at));
     if (function == 0) return largest;  // end of file
     at += static_cast<qsizetype>(bytes);
   }
 }
 
-// libwmf keeps every allocation in its API object; destroying it frees them all.
-struct WmfApi {
-  wmfAPI* api = nullptr;
-  ~WmfApi() {
-    if (api) wmf_api_destroy(api);
-  }
+// The converter is built and installed beside Kelpo's programs.
+QString converterProgram() {
+  const QString beside =
+      QDir(executableFolder()).filePath(QStringLiteral("kelpo-metafile-converter"));
+  if (!QFileInfo(beside).isExecutable()) damaged("找不到图元文件转换程序");
+  return beside;
+}
+
+struct Conversion {
+  QByteArray svg;
+  double width = 0, height = 0;
 };
 
-QByteArray wmfToSvg(QByteArray b, const WmfLayout& l, std::uint32_t largestRecord, QSize& size) {
-  // libwmf sizes its record buffer by the header's largest-record field; a damaged header
-  // claiming gigabytes gets the size the records really have.
-  qToLittleEndian<std::uint32_t>(largestRecord, b.data() + l.headerAt + 12);
-  WmfApi w;
-  wmfAPI_Options options{};
-  options.function = wmf_svg_function;
-  const unsigned long flags =
-      WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-  if (wmf_api_create(&w.api, flags, &options) != wmf_E_None) damaged("无法转换");
-  if (wmf_mem_open(w.api, reinterpret_cast<unsigned char*>(b.data()), long(b.size())) != wmf_E_None)
-    damaged("无法读取");
-  wmfD_Rect box{};
-  if (wmf_scan(w.api, 0, &box) != wmf_E_None) damaged("无法读取");
-  if (l.placeable) {
-    // The placeable header's frame, not the extent of what is drawn, is the picture: libwmf
-    // works in points.
-    if (l.inch == 0) damaged("文件头不对");
-    const double k = 72.0 / l.inch;
-    box.TL = {float(l.left * k), float(l.top * k)};
-    box.BR = {float(l.right * k), float(l.bottom * k)};
-    size = checkedSize((double(l.right) - l.left) * 96 / l.inch,
-                       (double(l.bottom) - l.top) * 96 / l.inch);
-  } else {
-    size = checkedSize((double(box.BR.x) - box.TL.x) * 96 / 72,
-                       (double(box.BR.y) - box.TL.y) * 96 / 72);
+Conversion convert(const QByteArray& bytes, const QStringList& arguments) {
+  ProcessLimits limits;
+  limits.wallMilliseconds = 5000;
+  limits.cpuSeconds = 5;
+  limits.maxOutputBytes = 64u * 1024 * 1024;
+  const ProcessResult run = runConfined(converterProgram(), arguments, bytes, limits);
+  switch (run.outcome) {
+    case ProcessResult::Outcome::NotStarted:
+      damaged("无法启动转换程序");
+    case ProcessResult::Outcome::TimedOut:
+      damaged("转换超时");
+    case ProcessResult::Outcome::OutputTooLarge:
+      damaged("转换结果过大");
+    case ProcessResult::Outcome::Crashed:
+      damaged("转换程序异常结束");
+    case ProcessResult::Outcome::Exited:
+      break;
   }
-  wmf_svg_t* device = WMF_SVG_GetData(w.api);
-  device->out = wmf_stream_create(w.api, nullptr);
-  char description[] = "Kelpo";
-  device->Description = description;
-  device->bbox = box;
-  device->width = static_cast<unsigned>(size.width());
-  device->height = static_cast<unsigned>(size.height());
-  device->flags |= WMF_SVG_INLINE_IMAGES;
-  const wmf_error_t played = wmf_play(w.api, 0, &box);
-  char* out = nullptr;
-  unsigned long length = 0;
-  wmf_stream_destroy(w.api, device->out, &out, &length);
-  QByteArray svg = out ? QByteArray(out, static_cast<qsizetype>(length)) : QByteArray();
-  if (played != wmf_E_None || svg.isEmpty()) damaged("无法转换");
-  return svg;
+  if (run.exitCode != 0) damaged("无法转换");
+  const qsizetype lineEnd = run.output.indexOf('\n');
+  const QList<QByteArray> head = run.output.left(lineEnd).split(' ');
+  Conversion c;
+  bool wOk = false, hOk = false;
+  if (lineEnd < 0 || head.size() != 3 || head[0] != "KELPO-SVG") damaged("无法转换");
+  c.width = head[1].toDouble(&wOk);
+  c.height = head[2].toDouble(&hOk);
+  if (!wOk || !hOk) damaged("无法转换");
+  c.svg = run.output.mid(lineEnd + 1);
+  if (c.svg.isEmpty()) damaged("无法转换");
+  return c;
 }
 
 }  // namespace
@@ -210,11 +254,24 @@ Metafile Metafile::decode(const QByteArray& bytes) {
     checkEnhancedRecords(bytes);
     m.enhanced_ = true;
     m.size_ = enhancedSize(bytes);
-    m.svg_ = enhancedToSvg(bytes);
+    m.svg_ = convert(bytes, {QStringLiteral("emf")}).svg;
   } else {
     const WmfLayout layout = wmfLayout(bytes);
     const std::uint32_t largest = checkWmfRecords(bytes, layout);
-    m.svg_ = wmfToSvg(bytes, layout, largest, m.size_);
+    // libwmf sizes its record buffer by the header's largest-record field; a damaged header
+    // claiming gigabytes gets the size the records really have.
+    QByteArray patched = bytes;
+    qToLittleEndian<std::uint32_t>(largest, patched.data() + layout.headerAt + 12);
+    QStringList arguments{QStringLiteral("wmf")};
+    if (layout.placeable) {
+      if (layout.inch == 0) damaged("文件头不对");
+      for (int v : {int(layout.left), int(layout.top), int(layout.right), int(layout.bottom),
+                    int(layout.inch)})
+        arguments << QString::number(v);
+    }
+    const Conversion c = convert(patched, arguments);
+    m.size_ = checkedSize(c.width, c.height);
+    m.svg_ = c.svg;
   }
   m.renderer_ = std::make_shared<QSvgRenderer>(m.svg_);
   if (!m.renderer_->isValid()) damaged("无法转换");

@@ -19,6 +19,8 @@ bin_dir="$HOME/.local/bin"
 desktop_file="$data_home/applications/kelpo.desktop"
 icon_theme="$data_home/icons/hicolor"
 programs=(kelpo kelpo-report)
+# Programs the others start themselves, installed beside them without a launcher.
+helpers=(kelpo-metafile-converter)
 # Every launcher this script writes carries this line, so uninstalling removes only ours.
 launcher_mark="# Kelpo launcher:"
 
@@ -54,6 +56,7 @@ if [ "$mode" = uninstall ]; then
     fi
     rm -f "$folder/$program"
   done
+  for helper in "${helpers[@]}"; do rm -f "$folder/$helper"; done
   rm -f "$desktop_file"
   for icon in "$icon_theme"/*/apps/kelpo.png; do
     [ -e "$icon" ] && rm -f "$icon"
@@ -77,9 +80,10 @@ if [ -z "$build" ]; then
   kelpo_install "${KELPO_BUILD_PACKAGES[@]}"
   build="$source_root/build-release"
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-  cmake --build "$build" --target kelpo kelpo-report kelpo_catalogue kelpo_icons
+  cmake --build "$build" --target kelpo kelpo-report kelpo-metafile-converter kelpo_catalogue \
+    kelpo_icons
 fi
-for needed in bin/kelpo bin/kelpo-report bin/Kelpo.db bin/Pictures icons/hicolor; do
+for needed in bin/kelpo bin/kelpo-report bin/kelpo-metafile-converter bin/Kelpo.db bin/Pictures icons/hicolor; do
   [ -e "$build/$needed" ] || { echo "install.sh: $build/$needed is missing" >&2; exit 1; }
 done
 
@@ -87,7 +91,7 @@ mkdir -p "$folder" "$bin_dir" "$(dirname "$desktop_file")"
 
 # The programs are replaced as a whole (a new file moved over the old one), so a Kelpo that
 # is running meanwhile keeps working.
-for program in "${programs[@]}"; do
+for program in "${programs[@]}" "${helpers[@]}"; do
   install -m 755 "$build/bin/$program" "$folder/.$program.new"
   mv -f "$folder/.$program.new" "$folder/$program"
 done

@@ -391,9 +391,11 @@ TEST_F(AddWindow, PictureDialogConfirmsTheSelectedFileAndPreviewsIt) {
   OpenPictureDialog* dialog = window->pictureDialog();
   EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
   EXPECT_EQ(dialog->nameFilters(), OpenPictureDialog::pictureFilters());
-  ASSERT_EQ(dialog->nameFilters().size(), 6);
-  EXPECT_EQ(dialog->nameFilters()[0],
-            QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"));
+  ASSERT_EQ(dialog->nameFilters().size(), 10);
+  EXPECT_EQ(
+      dialog->nameFilters()[0],
+      QStringLiteral(
+          "所有图片 (*.jpg *.jpeg *.png *.webp *.gif *.tif *.tiff *.bmp *.ico *.emf *.wmf)"));
 
   // Extensions are matched without regard to case; other files are not offered.
   const QString folder = programFolder_ + QStringLiteral("Pictures/家常菜");

@@ -1,5 +1,6 @@
-// Metafiles: both kinds drawn from their own frame, and every kind of damage refused with the
-// metafile error before a converter sees it.
+// Metafiles: both kinds drawn from their own frame, every kind of damage refused with the
+// metafile error before a converter sees it, and what the checks let through converted where a
+// converter fault cannot hurt the program.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,7 +8,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
+#include <chrono>
 
+#include "platform/confined_process.h"
 #include "platform/error.h"
 #include "platform/metafile.h"
 #include "platform/text.h"
@@ -67,6 +70,25 @@ TEST_F(MetafileTest, OldStyleHeaderWithABogusLargestRecordStillDecodes) {
   EXPECT_EQ(m.toImage().pixelColor(50, 25), QColor(255, 0, 0));
 }
 
+// The red rectangle with `records` drawn after it (before the end-of-file record).
+QByteArray enhancedWith(const QByteArray& base, const QByteArray& records, int count) {
+  QByteArray b = base.left(base.size() - 20) + records + base.right(20);
+  qToLittleEndian<std::uint32_t>(std::uint32_t(b.size()), b.data() + 48);
+  qToLittleEndian<std::uint32_t>(qFromLittleEndian<std::uint32_t>(b.constData() + 52) + count,
+                                 b.data() + 52);
+  return b;
+}
+
+QByteArray record32(std::initializer_list<std::uint32_t> words) {
+  QByteArray r;
+  for (std::uint32_t w : words) {
+    char bytes[4];
+    qToLittleEndian(w, bytes);
+    r.append(bytes, 4);
+  }
+  return r;
+}
+
 TEST_F(MetafileTest, DamagedMetafilesAreRefused) {
   const QByteArray emf = fixture("red_rect.emf");
   const QByteArray wmf = fixture("red_rect.wmf");
@@ -101,6 +123,22 @@ TEST_F(MetafileTest, DamagedMetafilesAreRefused) {
   b = wmf;
   b.chop(6);  // the end-of-file record missing
   cases.push_back({"old-style without end", b});
+  b = emf;
+  put32(b, 60, 10);          // a description of ten characters...
+  put32(b, 64, 0xFFFFFF00);  // ...far past the end
+  cases.push_back({"enhanced description past the end", b});
+  b = emf;
+  put32(b, 60, 0x40000000);  // one that wraps a 32-bit byte count
+  put32(b, 64, 88);
+  cases.push_back({"enhanced description too long", b});
+  {
+    // A stretched bitmap of 20000 x 20000 pixels in two bytes of runs.
+    QByteArray r = record32({81,    1148,  0,  0,    99,   49, 0, 0,          0,   0,
+                             20000, 20000, 80, 1064, 1144, 2,  0, 0x00CC0020, 100, 50});
+    r += record32({40, 20000, 20000, 0x00080001, 1, 2, 0, 0, 256, 0});
+    r += QByteArray(256 * 4, '\x40') + QByteArray::fromHex("00010000");
+    cases.push_back({"enhanced bitmap bomb", enhancedWith(emf, r, 1)});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " of " + std::to_string(c.bytes.size()) + " bytes");
     try {
@@ -111,6 +149,121 @@ TEST_F(MetafileTest, DamagedMetafilesAreRefused) {
           << e.what();
     }
   }
+}
+
+// Text drawn by glyph index in a selected font: the enhanced-metafile converter looks the
+// glyphs up through the system's font configuration and tears it down afterwards, which
+// ended the whole program when it ran inside it.
+QByteArray glyphIndexText(const QByteArray& base) {
+  QByteArray font = record32({82, 104, 1, std::uint32_t(-20), 0, 0, 0, 400, 0x00000001u << 24});
+  font += record32({0});  // precisions, quality, pitch
+  QByteArray face(64, '\0');
+  const char16_t name[] = u"DejaVu Sans";
+  for (int i = 0; name[i]; ++i) qToLittleEndian<std::uint16_t>(name[i], face.data() + 2 * i);
+  font += face;
+  const QByteArray select = record32({37, 12, 1});
+  QByteArray text = record32({84, 96, 0, 0, 99, 49, 1, 0, 0, 10, 30, 3, 76, 0x10, 0, 0,
+                              std::uint32_t(-1), std::uint32_t(-1), 84});
+  text += QByteArray::fromHex("240048004f000000");
+  text += record32({10, 10, 10});
+  return enhancedWith(base, font + select + text, 3);
+}
+
+// An old-style metafile holding a 20000 x 20000 run-length bitmap in 1,176 bytes: drawn, it
+// takes gigabytes and most of a minute.
+QByteArray bitmapBomb(const QByteArray& base) {
+  QByteArray dib = record32({40, 20000, 20000});
+  dib += QByteArray::fromHex(
+      "0100"
+      "0800");                            // planes, bits per pixel
+  dib += record32({1, 2, 0, 0, 256, 0});  // run-length, 2 bytes of runs, 256 colours
+  dib += QByteArray(256 * 4, '\x40');
+  dib += QByteArray::fromHex("0001");  // end of bitmap
+  QByteArray params = record32({0x00CC0020});
+  params += QByteArray::fromHex(
+      "0000"
+      "204e"
+      "204e"
+      "0000"
+      "0000"
+      "3200"
+      "6400"
+      "0000"
+      "0000");
+  QByteArray r(4, '\0');
+  r += QByteArray::fromHex("430f");
+  r += params + dib;
+  qToLittleEndian<std::uint32_t>(std::uint32_t(r.size() / 2), r.data());
+  QByteArray b = base.left(base.size() - 6) + r + base.right(6);
+  // The header's file size and largest record, as a writer would set them.
+  qToLittleEndian<std::uint32_t>(std::uint32_t((b.size() - 22) / 2), b.data() + 22 + 6);
+  qToLittleEndian<std::uint32_t>(std::uint32_t(r.size() / 2), b.data() + 22 + 12);
+  return b;
+}
+
+TEST_F(MetafileTest, ConverterFaultsEndInTheMetafileErrorAndTheProgramGoesOn) {
+  const QByteArray bomb = bitmapBomb(fixture("red_rect.wmf"));
+  const QByteArray glyphs = glyphIndexText(fixture("red_rect.emf"));
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool refused;
+  };
+  const Case cases[] = {{"glyph-index text", glyphs, false}, {"bitmap bomb", bomb, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      const Metafile m = Metafile::decode(c.bytes);
+      EXPECT_FALSE(c.refused) << "decoded";
+      EXPECT_EQ(m.size(), QSize(100, 50));
+    } catch (const DecoderError& e) {
+      EXPECT_TRUE(c.refused) << e.what();
+      EXPECT_TRUE(toQString(e.message()).startsWith(QString::fromUtf8("图元文件已损坏")))
+          << e.what();
+    }
+    // Well inside the minute the bomb took when it was drawn in full.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  }
+  // The bomb is refused by the checks before any converter runs.
+  try {
+    Metafile::decode(bomb);
+  } catch (const DecoderError& e) {
+    EXPECT_TRUE(toQString(e.message()).contains(QString::fromUtf8("图片尺寸过大"))) << e.what();
+  }
+  // Text still draws here: the font configuration this process uses is untouched.
+  QImage image(120, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Kelpo"));
+  }
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) inked += image.pixelColor(x, y) != QColor(Qt::white);
+  EXPECT_GT(inked, 20);
+}
+
+// Were a bomb to pass the checks, the converter program stops itself at its memory limit
+// instead of taking gigabytes: run on the bomb directly, it fails within seconds.
+TEST_F(MetafileTest, ConverterProgramLimitsItsOwnMemory) {
+  ProcessLimits limits;
+  limits.wallMilliseconds = 20000;
+  limits.cpuSeconds = 20;
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult r = runConfined(executableFolder() + "/kelpo-metafile-converter",
+                                      {"wmf", "0", "0", "100", "50", "96"},
+                                      bitmapBomb(fixture("red_rect.wmf")), limits);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_NE(r.outcome, ProcessResult::Outcome::TimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  // The same program converts a sound drawing.
+  const ProcessResult sound = runConfined(executableFolder() + "/kelpo-metafile-converter", {"emf"},
+                                          fixture("red_rect.emf"), limits);
+  ASSERT_TRUE(sound.succeeded());
+  EXPECT_TRUE(sound.output.startsWith("KELPO-SVG "));
+  EXPECT_TRUE(sound.output.contains("<svg"));
 }
 
 }  // namespace
