@@ -47,9 +47,17 @@ void copyTree(const QString& from, const QString& to) {
   }
 }
 
+// The folder of the running executable; asked of the system, so it is known before the
+// application object exists (command-line tools read their options first).
+QString programsFolder() {
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+  if (!self.isEmpty()) return self;
+  return QCoreApplication::applicationDirPath();
+}
+
 }  // namespace
 
-QString catalogueFolder() { return catalogueFolderBeside(QCoreApplication::applicationDirPath()); }
+QString catalogueFolder() { return catalogueFolderBeside(programsFolder()); }
 
 QString catalogueFolderBeside(const QString& programFolder) {
   const QString beside = withSeparator(programFolder);
@@ -61,8 +69,7 @@ QString catalogueFolderBeside(const QString& programFolder) {
 QString catalogueFile() { return catalogueFolder() + kCatalogue; }
 
 QString bundledSampleFolder() {
-  QStringList candidates = {QCoreApplication::applicationDirPath() +
-                            QStringLiteral("/../share/kelpo/sample")};
+  QStringList candidates = {programsFolder() + QStringLiteral("/../share/kelpo/sample")};
   for (const QString& data :
        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
     candidates << data + QStringLiteral("/kelpo/sample");

@@ -42,8 +42,12 @@ bool isReportForm(const std::string& bytes) {
   return tag == 25 && length == bytes.size() - 8;
 }
 
-// Without --db a recipe comes from the user's catalogue, the one the catalogue window shows.
-std::string bundledCatalogue() { return fromQString(recipes::catalogueFile()); }
+// Without --db a recipe comes from the user's catalogue, the one the catalogue window shows
+// (made from the sample first, as the window's first start would).
+std::string bundledCatalogue() {
+  recipes::prepareCatalogueFolder(recipes::catalogueFolder());
+  return fromQString(recipes::catalogueFile());
+}
 
 struct Binding {
   std::string dataset, query;
