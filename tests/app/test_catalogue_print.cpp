@@ -90,7 +90,8 @@ TEST_F(CatalogueTest, PrintNeverCutsARecipe) {
                   {"川菜", "长菜", longIngredients.constData(), longMethod.constData(),
                    "\\Pictures\\a.bmp", "慢慢吃"},
                   {"川菜", "刚好", fullIngredients.constData(), fullMethod.constData(),
-                   "\\Pictures\\a.bmp", "刚好"}});
+                   "\\Pictures\\a.bmp", "刚好"},
+                  {"川菜", "无图", "料", "法", "", "没有照片"}});
   writePhoto(QStringLiteral("Pictures/a.bmp"), Qt::red);
   TFrmMain window(programFolder_);
   auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
@@ -123,6 +124,12 @@ TEST_F(CatalogueTest, PrintNeverCutsARecipe) {
   EXPECT_EQ(full.sheet, QStringLiteral("frReport2"));
   EXPECT_EQ(full.note, QString());
   EXPECT_NE(full.text.find("趁热吃"), std::string::npos);
+  // A recipe without a photograph prints its full sheet without one, and without an error.
+  tree->setCurrentItem(category->child(3));
+  Shown noPhoto = printWith(window, "N14");
+  EXPECT_EQ(noPhoto.pages, 1);
+  EXPECT_NE(noPhoto.text.find("没有照片"), std::string::npos);
+  tree->setCurrentItem(category->child(0));
   // The short recipe on the stored sheet again: the full sheet did not change it.
   EXPECT_EQ(printWith(window, "N2").sheet, QStringLiteral("frReport1"));
   for (const auto& box : boxes.records) ADD_FAILURE() << box.text.toStdString();
