@@ -8,11 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/catalogue/catalogue.h"
+#include "app/catalogue/recipe_store.h"
 #include "app/form_helpers.h"
 #include "app/kelpo_application.h"
 #include "app/open_picture_dialog.h"
-#include "app/catalogue/catalogue.h"
-#include "app/catalogue/recipe_store.h"
 #include "platform/message_box.h"
 #include "platform/picture.h"
 #include "ui_add_data.h"

@@ -2,25 +2,25 @@
 #include "app/frm_main.h"
 
 #include <QFile>
-#include <QHash>
-#include <QSet>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSet>
 #include <QStatusBar>
 #include <QTreeWidget>
 
 #include "app/add_data.h"
-#include "app/form_helpers.h"
-#include "app/kelpo_application.h"
-#include "app/my_soft.h"
 #include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_folder.h"
 #include "app/catalogue/recipe_store.h"
+#include "app/form_helpers.h"
+#include "app/kelpo_application.h"
+#include "app/my_soft.h"
 #include "app/seach.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
@@ -189,9 +189,10 @@ void TFrmMain::FormCreate() {
   } catch (const std::exception& e) {
     tree->setUpdatesEnabled(true);
     // The reason goes in parentheses after the message, as the program's other messages have it.
-    messageBox(QString::fromUtf8("找不到数据库，引起该问题的原因是数据库文件可能被人为删除或改名.") +
-                   QStringLiteral("（%1）").arg(toQString(e.what())),
-               QString::fromUtf8("无法打开数据库"), MessageIcon::None, QMessageBox::Ok, this);
+    messageBox(
+        QString::fromUtf8("找不到数据库，引起该问题的原因是数据库文件可能被人为删除或改名.") +
+            QStringLiteral("（%1）").arg(toQString(e.what())),
+        QString::fromUtf8("无法打开数据库"), MessageIcon::None, QMessageBox::Ok, this);
     // The program ends instead of entering its message loop (see the start-up).
     terminating_ = true;
     return;

@@ -143,8 +143,10 @@ void TFrmMain::N7Click() {
   const QList<QTreeWidgetItem*> nodes = recipeNodes(tree);
   const qsizetype at = nodes.indexOf(node);
   qint64 next = 0;
-  if (at + 1 < nodes.size()) next = recipeId(nodes[at + 1]);
-  else if (at > 0) next = recipeId(nodes[at - 1]);
+  if (at + 1 < nodes.size())
+    next = recipeId(nodes[at + 1]);
+  else if (at > 0)
+    next = recipeId(nodes[at - 1]);
   // The photograph file stays: it is the user's, and another recipe may show it too.
   store_->remove(id);
   if (next == 0) clearDetails();

@@ -24,12 +24,10 @@ struct MessageRecord {
 void showMessage(const QString& text, QWidget* parent = nullptr);
 
 // System message box with explicit caption, icon and buttons; returns the button pressed.
-QMessageBox::StandardButton messageBox(const QString& text, const QString& caption,
-                                       MessageIcon icon,
-                                       QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                       QWidget* parent = nullptr,
-                                       QMessageBox::StandardButton defaultButton =
-                                           QMessageBox::NoButton);
+QMessageBox::StandardButton messageBox(
+    const QString& text, const QString& caption, MessageIcon icon,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok, QWidget* parent = nullptr,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // While a hook is set every box is handed to it instead of being shown; it returns the button
 // "pressed". Pass an empty function to show boxes again.

@@ -90,14 +90,22 @@ std::vector<Recipe> Catalogue::select(const QString& sql, const QVariantList& pa
     for (const QString& field : fields) {
       if (field == kIdColumn) continue;
       const QString text = query.text(field);
-      if (field == kCategory) r.category = text;
-      else if (field == kName) r.name = text;
-      else if (field == kIngredients) r.ingredients = text;
-      else if (field == kMethod) r.method = text;
-      else if (field == kPicture) r.picture = text;
-      else if (field == kTips) r.tips = text;
-      else if (field == kFeatures) r.features = text;
-      else r.others.append({field, query.value(field)});
+      if (field == kCategory)
+        r.category = text;
+      else if (field == kName)
+        r.name = text;
+      else if (field == kIngredients)
+        r.ingredients = text;
+      else if (field == kMethod)
+        r.method = text;
+      else if (field == kPicture)
+        r.picture = text;
+      else if (field == kTips)
+        r.tips = text;
+      else if (field == kFeatures)
+        r.features = text;
+      else
+        r.others.append({field, query.value(field)});
     }
     found.push_back(std::move(r));
   }
@@ -183,11 +191,12 @@ void Catalogue::insert(const Recipe& recipe) {
       values << value;
     }
   QStringList quoted;
-  for (const QString& n : names) quoted << u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
-  connection_->execute(QStringLiteral("insert into 饮食 (%1) values (%2)")
-                           .arg(quoted.join(u','),
-                                QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                       values);
+  for (const QString& n : names)
+    quoted << u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
+  connection_->execute(
+      QStringLiteral("insert into 饮食 (%1) values (%2)")
+          .arg(quoted.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+      values);
 }
 
 qint64 Catalogue::add(const Recipe& recipe) { return addAll({recipe}).front(); }
@@ -212,10 +221,8 @@ void Catalogue::update(const Recipe& recipe) {
   std::optional<Recipe> before;
   inTransaction([&] {
     before = read(recipe.id);
-    if (!before)
-      raise(QStringLiteral("菜谱“%1”已不在菜谱库中，无法修改").arg(recipe.name));
-    QString sql = QStringLiteral(
-        "update 饮食 set 类别=?, 菜谱=?, 配料=?, 方法=?, 图片=?, 提示=?");
+    if (!before) raise(QStringLiteral("菜谱“%1”已不在菜谱库中，无法修改").arg(recipe.name));
+    QString sql = QStringLiteral("update 饮食 set 类别=?, 菜谱=?, 配料=?, 方法=?, 图片=?, 提示=?");
     QVariantList values = {recipe.category, recipe.name,    recipe.ingredients,
                            recipe.method,   recipe.picture, recipe.tips};
     if (recipe.features && before->features) {

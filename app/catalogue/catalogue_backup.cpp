@@ -15,9 +15,8 @@ namespace kelpo::recipes {
 namespace {
 
 [[noreturn]] void backupFailed(const QString& file, const QString& why) {
-  throw DatabaseError(fromQString(
-      QStringLiteral("无法备份菜谱库到“%1”（%2），所以没有修改菜谱库")
-          .arg(QDir::toNativeSeparators(file), why)));
+  throw DatabaseError(fromQString(QStringLiteral("无法备份菜谱库到“%1”（%2），所以没有修改菜谱库")
+                                      .arg(QDir::toNativeSeparators(file), why)));
 }
 
 // SQLite's online backup copies a consistent state of the file even while another program
@@ -25,8 +24,8 @@ namespace {
 void copyDatabase(sqlite3* source, const QString& target) {
   sqlite3* copy = nullptr;
   const QByteArray name = target.toUtf8();
-  int rc = sqlite3_open_v2(name.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(name.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   QString why;
   if (rc == SQLITE_OK) {
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
@@ -39,8 +38,7 @@ void copyDatabase(sqlite3* source, const QString& target) {
       do {
         rc = sqlite3_backup_step(backup, -1);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
-      } while (rc == SQLITE_OK ||
-               ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 200));
+      } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 200));
       sqlite3_backup_finish(backup);
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }

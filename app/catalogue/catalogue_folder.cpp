@@ -70,8 +70,7 @@ QString catalogueFile() { return catalogueFolder() + kCatalogue; }
 
 QString bundledSampleFolder() {
   QStringList candidates = {programsFolder() + QStringLiteral("/../share/kelpo/sample")};
-  for (const QString& data :
-       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+  for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
     candidates << data + QStringLiteral("/kelpo/sample");
   for (const QString& candidate : candidates)
     if (QFileInfo::exists(candidate + u'/' + kCatalogue))

@@ -22,7 +22,8 @@ QString connectionStringFor(const QString& folder);
 inline constexpr const char* kAllRecipes = "select * from 饮食";
 inline constexpr const char* kDistinctCategories = "SELECT  distinct 类别 FROM 饮食";
 inline constexpr const char* kRecipesOfCategory = "select  *  from 饮食 where cast(类别 as text)=?";
-inline constexpr const char* kOneRecipe = "select  *  from 饮食 where cast(菜谱 as text)=?and cast(类别 as text)=?";
+inline constexpr const char* kOneRecipe =
+    "select  *  from 饮食 where cast(菜谱 as text)=?and cast(类别 as text)=?";
 inline constexpr const char* kAddCategories = "select distinct 类别 from 饮食";
 inline constexpr const char* kTableForAppend = "SELECT  * FROM 饮食";
 inline constexpr const char* kRecipeByName = "select * from 饮食 where cast(菜谱 as text)=?";

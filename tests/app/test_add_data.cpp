@@ -26,8 +26,8 @@
 #include <QTreeView>
 
 #include "app/add_data.h"
-#include "app/open_picture_dialog.h"
 #include "app/catalogue/recipe_store.h"
+#include "app/open_picture_dialog.h"
 #include "platform/error.h"
 #include "platform/picture.h"
 #include "platform/text.h"

@@ -113,10 +113,11 @@ class CatalogueEditing : public CatalogueTest {
 };
 
 TEST_F(CatalogueEditing, EditWritesTheChangedRowAndTheTreeFollowsAtOnce) {
-  writeCatalogue({{"川菜", "麻婆豆腐", "豆腐", "切块\r\n下锅", "\\Pictures\\川菜\\豆腐.bmp", "趁热"},
-                  {"川菜", "回锅肉", "五花肉", "煮后炒", "", "无"},
-                  {"凉菜", "拍黄瓜", "黄瓜", "拍", "", "无"}},
-                 kSchema);
+  writeCatalogue(
+      {{"川菜", "麻婆豆腐", "豆腐", "切块\r\n下锅", "\\Pictures\\川菜\\豆腐.bmp", "趁热"},
+       {"川菜", "回锅肉", "五花肉", "煮后炒", "", "无"},
+       {"凉菜", "拍黄瓜", "黄瓜", "拍", "", "无"}},
+      kSchema);
   writePhoto(u8("Pictures/川菜/豆腐.bmp"), Qt::red);
   writePhoto(u8("Pictures/川菜/新.bmp"), Qt::blue);
   auto window = openWindow();
@@ -149,8 +150,7 @@ TEST_F(CatalogueEditing, EditWritesTheChangedRowAndTheTreeFollowsAtOnce) {
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(shown, (QStringList{u8("修改菜谱"), u8("川菜"), u8("麻婆豆腐"), u8("豆腐"),
                                 u8("切块\n下锅"), u8("趁热")}));
-  EXPECT_EQ(messages.texts(),
-            (QStringList{u8("这个菜谱已存在！请检查....."), u8("修改成功！")}));
+  EXPECT_EQ(messages.texts(), (QStringList{u8("这个菜谱已存在！请检查....."), u8("修改成功！")}));
   // One row changed in place; the columns the form does not hold keep their values.
   const auto stored = rows("select 类别, 菜谱, 方法, 图片, 特点, 来源 from 饮食 order by rowid");
   ASSERT_EQ(stored.size(), 3u);
@@ -226,8 +226,8 @@ TEST_F(CatalogueEditing, DeleteAsksThenRemovesTheRowAndShowsTheNextRecipe) {
 }
 
 TEST_F(CatalogueEditing, ARecipeAddedShowsWhenTheAddWindowClosesWithTheReaderKeptInPlace) {
-  writeCatalogue({{"川菜", "麻婆豆腐", "豆腐", "炒", "", "无"},
-                  {"凉菜", "拍黄瓜", "黄瓜", "拍", "", "无"}});
+  writeCatalogue(
+      {{"川菜", "麻婆豆腐", "豆腐", "炒", "", "无"}, {"凉菜", "拍黄瓜", "黄瓜", "拍", "", "无"}});
   auto window = openWindow();
   node(*window, u8("凉菜"))->setExpanded(true);
   select(*window, "川菜", "麻婆豆腐");
@@ -244,8 +244,7 @@ TEST_F(CatalogueEditing, ARecipeAddedShowsWhenTheAddWindowClosesWithTheReaderKep
   });
   item(*window, "N6")->trigger();
   EXPECT_EQ(messages.texts(), (QStringList{u8("添加成功！"), u8("添加成功！")}));
-  EXPECT_EQ(tree(*window),
-            (QStringList{u8("川菜:麻婆豆腐"), u8("凉菜:拍黄瓜,蒜泥白肉,夫妻肺片")}));
+  EXPECT_EQ(tree(*window), (QStringList{u8("川菜:麻婆豆腐"), u8("凉菜:拍黄瓜,蒜泥白肉,夫妻肺片")}));
   EXPECT_EQ(selected(*window), u8("川菜/麻婆豆腐"));
   EXPECT_TRUE(node(*window, u8("凉菜"))->isExpanded());
 }
@@ -256,8 +255,9 @@ TEST_F(CatalogueEditing, ANameStoredAsBytesIsFoundBySelectionAndByTheDuplicateCh
     Connection db;
     db.setConnectionString(QStringLiteral("Data Source=") + path(QStringLiteral("Kelpo.db")));
     db.open();
-    db.execute(u8("insert into 饮食 (类别, 菜谱, 配料, 方法, 图片, 提示) values "
-                  "('凉菜', cast('拍黄瓜' as blob), '黄瓜', '拍', '', '无')"));
+    db.execute(
+        u8("insert into 饮食 (类别, 菜谱, 配料, 方法, 图片, 提示) values "
+           "('凉菜', cast('拍黄瓜' as blob), '黄瓜', '拍', '', '无')"));
   }
   auto window = openWindow();
   MessageCapture messages;

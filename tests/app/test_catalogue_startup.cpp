@@ -116,10 +116,10 @@ TEST_F(StartUpTest, TheWindowRunsUntilClosedWithAHiddenAboutWindow) {
   const int status = runKelpo(
       application(),
       [](TFrmMain& window) {
-    const auto abouts = window.findChildren<TMySoft*>();
-    sawAbout = abouts.size() == 1 && !abouts[0]->isVisible();
-    wasShown = window.isVisible();
-    QTimer::singleShot(0, &window, &QWidget::close);
+        const auto abouts = window.findChildren<TMySoft*>();
+        sawAbout = abouts.size() == 1 && !abouts[0]->isVisible();
+        wasShown = window.isVisible();
+        QTimer::singleShot(0, &window, &QWidget::close);
       },
       programFolder_);
   EXPECT_EQ(status, 0);

@@ -13,8 +13,8 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "app/frm_main.h"
 #include "app/catalogue/recipe_store.h"
+#include "app/frm_main.h"
 #include "catalogue_fixture.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -402,10 +402,9 @@ TEST_F(CatalogueWindowTest, MenusOfferTheirItemsAndEachDoesItsOwnThing) {
                                     : item->text() + (item->isEnabled() ? "" : " (off)"));
     menus << menu->text() + u':' + items.join(u',');
   }
-  EXPECT_EQ(menus,
-            (QStringList{u8("【文件】:打印 (off),打印完整菜谱 (off),-,退出系统"),
-                         u8("【操作】:添加,删除,修改,查询"),
-                         u8("【帮助】:CCTV-生活频道-Kelpo,作者主页,说明")}));
+  EXPECT_EQ(menus, (QStringList{u8("【文件】:打印 (off),打印完整菜谱 (off),-,退出系统"),
+                                u8("【操作】:添加,删除,修改,查询"),
+                                u8("【帮助】:CCTV-生活频道-Kelpo,作者主页,说明")}));
 
   MessageCapture messages;
   const Widgets ui(*window);

@@ -34,13 +34,16 @@ class CatalogueStoreTest : public testing::Test {
     db.setConnectionString(QStringLiteral("Data Source=") + folder_ + QStringLiteral("Kelpo.db"));
     QFile(folder_ + QStringLiteral("Kelpo.db")).open(QIODevice::WriteOnly);
     db.open();
-    db.execute(u8("create table 饮食 (类别 text, 菜谱 text, 配料 text, 方法 text, 图片 "
-                  "varchar(40), 提示 text, 特点 text default '家常', 来源 text)"));
-    db.execute(u8("insert into 饮食 values ('川菜', '麻婆豆腐', '豆腐', '炒', "
-                  "'\\Pictures\\川菜\\麻婆豆腐.jpg', '趁热', '麻辣', '奶奶')"));
+    db.execute(
+        u8("create table 饮食 (类别 text, 菜谱 text, 配料 text, 方法 text, 图片 "
+           "varchar(40), 提示 text, 特点 text default '家常', 来源 text)"));
+    db.execute(
+        u8("insert into 饮食 values ('川菜', '麻婆豆腐', '豆腐', '炒', "
+           "'\\Pictures\\川菜\\麻婆豆腐.jpg', '趁热', '麻辣', '奶奶')"));
     // Another program stored this name as bytes.
-    db.execute(u8("insert into 饮食 values ('凉菜', cast('拍黄瓜' as blob), '黄瓜', '拍', '', "
-                  "'无', null, null)"));
+    db.execute(
+        u8("insert into 饮食 values ('凉菜', cast('拍黄瓜' as blob), '黄瓜', '拍', '', "
+           "'无', null, null)"));
     catalogue_ = Catalogue::open(dir_.path());
     catalogue_->setToday([this] { return today_; });
     QObject::connect(catalogue_.get(), &Catalogue::changed,
@@ -85,7 +88,7 @@ TEST_F(CatalogueStoreTest, AddUpdateRemoveKeepFurtherColumnsAndTellWhatChanged) 
   std::optional<Recipe> stored = catalogue_->read(id);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->ingredients, u8("紫菜\r\n鸡蛋"));
-  EXPECT_EQ(stored->picture, QString());  // a recipe without a photograph is a recipe
+  EXPECT_EQ(stored->picture, QString());    // a recipe without a photograph is a recipe
   EXPECT_EQ(stored->features, u8("家常"));  // the column's default
 
   Recipe tofu = *catalogue_->find(u8("川菜"), u8("麻婆豆腐"));
