@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/catalogue/catalogue_folder.h"
 #include "app/frm_main.h"
 #include "app/kelpo_application.h"
 #include "app/my_soft.h"
@@ -16,7 +17,14 @@
 
 namespace kelpo {
 
-int runKelpo(KelpoApplication& app, void (*created)(TFrmMain&)) {
+int runKelpo(KelpoApplication& app, void (*created)(TFrmMain&), const QString& catalogueFolder) {
+  QString folder = catalogueFolder;
+  if (folder.isEmpty()) {
+    folder = recipes::catalogueFolder();
+    // A user's first start: the catalogue begins as a copy of the sample. Without a sample
+    // the window's opening names the missing file.
+    recipes::prepareCatalogueFolder(folder);
+  }
   // The report engine's program-wide objects, in the order the command-line tools use too.
   report::startReportEngine();
   // Protected templates read from files ask for their password.
@@ -27,7 +35,7 @@ int runKelpo(KelpoApplication& app, void (*created)(TFrmMain&)) {
   report::installPrintRun();
   std::unique_ptr<TFrmMain> window;
   try {
-    window = std::make_unique<TFrmMain>();
+    window = std::make_unique<TFrmMain>(folder);
   } catch (const DatabaseError& e) {
     // Without its database the program cannot work: the message names the file by its full
     // path, and the program ends with a failure status instead of running on without a window.

@@ -86,8 +86,7 @@ PhotoCatalogue& catalogue() {
 
 void BM_SelectRecipeWith12MegapixelPhoto(benchmark::State& state) {
   PhotoCatalogue& c = catalogue();
-  kelpo::TFrmMain window;
-  window.setProgramFolder(c.folder());
+  kelpo::TFrmMain window(c.folder());
   auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
   QTreeWidgetItem* category = tree->topLevelItem(0)->child(0);
   int next = 0;

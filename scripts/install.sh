@@ -1,28 +1,23 @@
 #!/usr/bin/env bash
-# Installs Kelpo for the current user, the way a desktop program is installed:
-#   the program folder  ${XDG_DATA_HOME:-~/.local/share}/kelpo  (programs, Kelpo.db, Pictures/)
-#   the launchers       ~/.local/bin/kelpo and ~/.local/bin/kelpo-report
-#   the desktop entry   ${XDG_DATA_HOME:-~/.local/share}/applications/kelpo.desktop
-#   the icon            ${XDG_DATA_HOME:-~/.local/share}/icons/hicolor/<n>x<n>/apps/kelpo.png
-# Installing again replaces the programs but never the user's Kelpo.db or pictures.
+# Installs Kelpo for the current user with the same install rules as the Debian package, under
+# the prefix ~/.local:
+#   the programs        ~/.local/bin/kelpo and ~/.local/bin/kelpo-report (installed once)
+#   the sample          ~/.local/share/kelpo/sample/ (read-only; the first start copies it)
+#   the desktop entry   ~/.local/share/applications/kelpo.desktop, icons, manual pages
+# Your catalogue (Kelpo.db, Pictures/, backups/) lives in ${XDG_DATA_HOME:-~/.local/share}/kelpo;
+# installing again or uninstalling never touches it.
 #
 # Usage: scripts/install.sh [--from BUILD_FOLDER] [--uninstall]
-#   --from       install what an existing build made (its bin/ and icons/) instead of
-#                building in Release first
-#   --uninstall  remove everything installed except the catalogue, which is named and kept
+#   --from       install what an existing build made instead of building in Release first
+#   --uninstall  remove everything installed; the catalogue is named and kept
 set -euo pipefail
 source_root="$(cd "$(dirname "$0")/.." && pwd)"
 
-data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
-folder="$data_home/kelpo"
-bin_dir="$HOME/.local/bin"
-desktop_file="$data_home/applications/kelpo.desktop"
-icon_theme="$data_home/icons/hicolor"
-programs=(kelpo kelpo-report)
-# Programs the others start themselves, installed beside them without a launcher.
-helpers=(kelpo-metafile-converter)
-# Every launcher this script writes carries this line, so uninstalling removes only ours.
-launcher_mark="# Kelpo launcher:"
+prefix="$HOME/.local"
+catalogue="${XDG_DATA_HOME:-$HOME/.local/share}/kelpo"
+# What this script installed, file by file, so uninstalling removes exactly that.
+manifest="$prefix/share/kelpo/installed-files"
+desktop_file="$prefix/share/applications/kelpo.desktop"
 
 mode=install
 build=""
@@ -33,7 +28,7 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] || { echo "install.sh: --from needs a build folder" >&2; exit 2; }
       build="$(cd "$2" && pwd)"
       shift ;;
-    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "install.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -42,33 +37,54 @@ done
 refresh_desktop() {
   # Menus and icon caches pick the change up at once where the desktop keeps such caches.
   if command -v update-desktop-database >/dev/null; then
-    update-desktop-database -q "$data_home/applications" 2>/dev/null || true
+    update-desktop-database -q "$prefix/share/applications" 2>/dev/null || true
   fi
-  if command -v gtk-update-icon-cache >/dev/null && [ -f "$icon_theme/index.theme" ]; then
-    gtk-update-icon-cache -q -t "$icon_theme" 2>/dev/null || true
+  if command -v gtk-update-icon-cache >/dev/null && [ -f "$prefix/share/icons/hicolor/index.theme" ]; then
+    gtk-update-icon-cache -q -t "$prefix/share/icons/hicolor" 2>/dev/null || true
   fi
 }
 
-if [ "$mode" = uninstall ]; then
-  for program in "${programs[@]}"; do
-    if [ -f "$bin_dir/$program" ] && grep -q "^$launcher_mark" "$bin_dir/$program"; then
-      rm -f "$bin_dir/$program"
+# Files an earlier version of this script installed: program copies inside the catalogue
+# folder and launchers in ~/.local/bin that started them.
+remove_old_layout() {
+  for program in kelpo kelpo-report; do
+    rm -f "$catalogue/$program"
+    if [ -f "$prefix/bin/$program" ] && grep -q "^# Kelpo launcher:" "$prefix/bin/$program" 2>/dev/null; then
+      rm -f "$prefix/bin/$program"
     fi
-    rm -f "$folder/$program"
   done
-  for helper in "${helpers[@]}"; do rm -f "$folder/$helper"; done
-  rm -f "$desktop_file"
-  for icon in "$icon_theme"/*/apps/kelpo.png; do
-    [ -e "$icon" ] && rm -f "$icon"
-  done
+}
+
+remove_installed() {
+  if [ -f "$manifest" ]; then
+    while IFS= read -r file; do
+      # Only files below the prefix, and never the catalogue.
+      case "$file" in
+        "$prefix"/*) ;;
+        *) continue ;;
+      esac
+      case "$file" in
+        "$catalogue"/Kelpo.db | "$catalogue"/Pictures/* | "$catalogue"/backups/*) continue ;;
+      esac
+      rm -f "$file"
+    done <"$manifest"
+    rm -f "$manifest"
+  fi
+  rm -rf "$prefix/share/kelpo/sample"
+  rmdir "$prefix/share/kelpo" 2>/dev/null || true
+}
+
+if [ "$mode" = uninstall ]; then
+  remove_old_layout
+  remove_installed
   refresh_desktop
-  if [ -e "$folder/Kelpo.db" ] || [ -d "$folder/Pictures" ]; then
+  if [ -e "$catalogue/Kelpo.db" ] || [ -d "$catalogue/Pictures" ]; then
     echo "Kelpo is uninstalled. Your catalogue stays where it was:"
-    [ -e "$folder/Kelpo.db" ] && echo "  $folder/Kelpo.db"
-    [ -d "$folder/Pictures" ] && echo "  $folder/Pictures/"
-    echo "Delete $folder yourself to remove the recipes too."
+    [ -e "$catalogue/Kelpo.db" ] && echo "  $catalogue/Kelpo.db"
+    [ -d "$catalogue/Pictures" ] && echo "  $catalogue/Pictures/"
+    [ -d "$catalogue/backups" ] && echo "  $catalogue/backups/"
+    echo "Delete $catalogue yourself to remove the recipes too."
   else
-    rmdir "$folder" 2>/dev/null || true
     echo "Kelpo is uninstalled."
   fi
   exit 0
@@ -80,60 +96,33 @@ if [ -z "$build" ]; then
   kelpo_install "${KELPO_BUILD_PACKAGES[@]}"
   build="$source_root/build-release"
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-  cmake --build "$build" --target kelpo kelpo-report kelpo-metafile-converter kelpo_catalogue \
-    kelpo_icons
+  cmake --build "$build"
 fi
-for needed in bin/kelpo bin/kelpo-report bin/kelpo-metafile-converter bin/Kelpo.db bin/Pictures icons/hicolor; do
-  [ -e "$build/$needed" ] || { echo "install.sh: $build/$needed is missing" >&2; exit 1; }
-done
+[ -f "$build/cmake_install.cmake" ] || { echo "install.sh: $build is no build folder" >&2; exit 1; }
 
-mkdir -p "$folder" "$bin_dir" "$(dirname "$desktop_file")"
+remove_old_layout
+# An upgrade replaces what the last install put there; the sample is read-only.
+[ -d "$prefix/share/kelpo/sample" ] && chmod -R u+w "$prefix/share/kelpo/sample"
+remove_installed
+cmake --install "$build" --prefix "$prefix" >/dev/null
+mkdir -p "$(dirname "$manifest")"
+cp "$build/install_manifest.txt" "$manifest"
 
-# The programs are replaced as a whole (a new file moved over the old one), so a Kelpo that
-# is running meanwhile keeps working.
-for program in "${programs[@]}" "${helpers[@]}"; do
-  install -m 755 "$build/bin/$program" "$folder/.$program.new"
-  mv -f "$folder/.$program.new" "$folder/$program"
-done
-
-# The catalogue is the user's: the sample is copied only where there is none yet, and sample
-# pictures only where no file of that name exists.
-if [ -e "$folder/Kelpo.db" ]; then
-  echo "Keeping your catalogue $folder/Kelpo.db"
-else
-  install -m 644 "$build/bin/Kelpo.db" "$folder/Kelpo.db"
-fi
-mkdir -p "$folder/Pictures"
-cp -R -n "$build/bin/Pictures/." "$folder/Pictures/"
-
-# Launchers and desktop entry from the templates the package uses too.
-shell_quoted() { printf '%s' "$1" | sed 's/[\\"$`]/\\&/g'; }
-# A text put into a sed replacement as it is.
-sed_literal() { printf '%s' "$1" | sed 's/[|&\\]/\\&/g'; }
-for program in "${programs[@]}"; do
-  sed -e "s|@KELPO_INSTALLED@|$(sed_literal "$(shell_quoted "$folder")")|" \
-      -e "s|@KELPO_FOLDER@|$(sed_literal "$(shell_quoted "$folder")")|" \
-      -e "s|@KELPO_PROGRAM@|$program|g" \
-      "$source_root/packaging/kelpo-launcher.in" >"$bin_dir/.$program.new"
-  chmod 755 "$bin_dir/.$program.new"
-  mv -f "$bin_dir/.$program.new" "$bin_dir/$program"
-done
+# The menu entry starts the installed program by its full path, whether or not ~/.local/bin is
+# on the PATH.
 desktop_exec() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"`$]/\\\\&/g')"; }
-{
-  sed -e "s|@KELPO_EXEC@|$(sed_literal "$(desktop_exec "$bin_dir/kelpo")")|" \
-    "$source_root/packaging/kelpo.desktop.in"
-  echo "Path=$folder"
-} >"$desktop_file"
-
-for icon in "$build"/icons/hicolor/*/apps/kelpo.png; do
-  size="$(basename "$(dirname "$(dirname "$icon")")")"
-  install -D -m 644 "$icon" "$icon_theme/$size/apps/kelpo.png"
-done
+sed_literal() { printf '%s' "$1" | sed 's/[|&\\]/\\&/g'; }
+sed -i "s|^Exec=.*|Exec=$(sed_literal "$(desktop_exec "$prefix/bin/kelpo")")|" "$desktop_file"
 refresh_desktop
 
-echo "Kelpo is installed in $folder"
-echo "Start it from the desktop menu (Kelpo 菜谱) or with: $bin_dir/kelpo"
+if [ -e "$catalogue/Kelpo.db" ]; then
+  echo "Keeping your catalogue $catalogue/Kelpo.db"
+else
+  echo "Your catalogue will be $catalogue/Kelpo.db, a copy of the sample made at the first start."
+fi
+echo "Kelpo is installed in $prefix/bin"
+echo "Start it from the desktop menu (Kelpo 菜谱) or with: $prefix/bin/kelpo"
 case ":$PATH:" in
-  *":$bin_dir:"*) ;;
-  *) echo "Note: $bin_dir is not on your PATH; add it to start kelpo by name." ;;
+  *":$prefix/bin:"*) ;;
+  *) echo "Note: $prefix/bin is not on your PATH; add it to start kelpo by name." ;;
 esac

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Kelpo in Release (build-package/) and checks it with lintian.
-# The package installs under /opt/kelpo and /usr; each user's first start makes a program
-# folder of their own with a copy of the sample catalogue.
+# The package installs the programs once under /usr/bin and the sample catalogue as read-only
+# data under /usr/share/kelpo/sample; each user's first start copies the sample into their own
+# catalogue folder ~/.local/share/kelpo.
 #
 # Usage: scripts/package.sh [--check]
 #   --check  then install the package on this machine, start Kelpo as two users (temporary
@@ -39,8 +40,9 @@ for user in ann bob; do
     done
     kill "$pid"; exit 1') || { echo "FAIL: no catalogue window for $user" >&2; exit 1; }
   [ -w "$home/.local/share/kelpo/Kelpo.db" ] || { echo "FAIL: $user has no catalogue" >&2; exit 1; }
+  [ ! -e "$home/.local/share/kelpo/kelpo" ] || { echo "FAIL: $user got a copy of the program" >&2; exit 1; }
   echo "$user: catalogue window shown, own catalogue in $home/.local/share/kelpo"
 done
 $sudo apt-get remove -y -qq kelpo
-[ ! -e /opt/kelpo ] && [ ! -e /usr/bin/kelpo ] || { echo "FAIL: files left after removal" >&2; exit 1; }
+[ ! -e /usr/share/kelpo ] && [ ! -e /usr/bin/kelpo ] || { echo "FAIL: files left after removal" >&2; exit 1; }
 echo "Package installed, started by two users and removed."

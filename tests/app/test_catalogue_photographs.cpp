@@ -31,8 +31,7 @@ class CataloguePhotographs : public CatalogueTest {
                     {"家常菜", "截图", "", "", "\\Pictures\\家常菜\\截图.png", "蓝"},
                     {"家常菜", "网图", "", "", "\\Pictures\\家常菜\\网图.webp", "绿"},
                     {"家常菜", "大图", "", "", "\\Pictures\\家常菜\\大图.jpg", "大"}});
-    window_ = std::make_unique<TFrmMain>();
-    window_->setProgramFolder(programFolder_);
+    window_ = std::make_unique<TFrmMain>(programFolder_);
   }
 
   QTreeWidgetItem* recipe(const char* name) const {

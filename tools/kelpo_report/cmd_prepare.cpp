@@ -2,7 +2,8 @@
 // template for one recipe, as the catalogue window does) and writes the prepared report.
 #include <cstdio>
 
-#include "app/recipe_store.h"
+#include "app/catalogue/catalogue_folder.h"
+#include "app/catalogue/recipe_store.h"
 #include "platform/error.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
@@ -110,11 +111,11 @@ std::string prepareReport(const CommandLine& line, bool templates, const std::st
   // Nobody is there to press a progress window's cancel button.
   sheet->ShowProgress = false;
   if (full) {
-    // The full sheet finds the recipe photographs below the program folder, as the recipe
+    // The full sheet finds the recipe photographs in the catalogue folder, as the recipe
     // windows do.
     sheet->OnGetValue = [](const std::string& name, report::Value& value) {
       if (report::sameName(name, "ProgramFolder"))
-        value = report::Value(fromQString(programFolder()));
+        value = report::Value(fromQString(recipes::catalogueFolder()));
     };
   }
   if (fromRecipe) {

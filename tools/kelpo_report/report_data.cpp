@@ -1,8 +1,8 @@
 #include "tools/kelpo_report/report_data.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
+#include "app/catalogue/catalogue_folder.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "report/core/report_interpreter.h"
@@ -13,8 +13,10 @@
 namespace kelpo::tools {
 
 std::string defaultCatalogue() {
-  // The bundled catalogue lies beside the programs.
-  return fromQString(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()) + "/Kelpo.db";
+  // The user's catalogue, the one the catalogue window shows (made from the sample first, as
+  // the window's first start would).
+  recipes::prepareCatalogueFolder(recipes::catalogueFolder());
+  return fromQString(recipes::catalogueFile());
 }
 
 ReportData::ReportData() {
