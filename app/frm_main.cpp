@@ -233,7 +233,7 @@ void TFrmMain::runWindow(QDialog* window) {
 }
 
 void TFrmMain::N6Click() { runWindow(new TAddData(ADOConnect, programFolder_, this)); }
-void TFrmMain::N9Click() { runWindow(new TSeach(ADOConnect, programFolder_, this)); }
+void TFrmMain::N9Click() { runWindow(new TSeach(ADOConnect, programFolder_, nullptr, this)); }
 void TFrmMain::N13Click() { runWindow(new TMySoft(this)); }
 
 void TFrmMain::showPhotograph(const QImage& image) {
