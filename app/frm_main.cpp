@@ -206,9 +206,6 @@ void TFrmMain::openDetail(const QString& sql, const QVariantList& parameters) {
   ADOQuery3->setSql(sql);
   ADOQuery3->setParameters(parameters);
   ADOQuery3->open();
-  // The tree is built, and every change written, through the recipe store on this connection.
-  store_ = new recipes::Catalogue(ADOConnect, programFolder_, this);
-  store_->setObjectName(QStringLiteral("Catalogue"));
 }
 
 void TFrmMain::TreeView1Change(QTreeWidgetItem* node) {
