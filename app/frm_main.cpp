@@ -20,6 +20,7 @@
 #include "app/my_soft.h"
 #include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_folder.h"
+#include "app/catalogue/recipe_search.h"
 #include "app/catalogue/recipe_store.h"
 #include "app/seach.h"
 #include "platform/message_box.h"
@@ -198,6 +199,9 @@ void TFrmMain::FormCreate() {
   }
   tree->setCurrentItem(nullptr);
   tree->setUpdatesEnabled(true);
+  // The search index is built with the catalogue and follows its changes, so every search,
+  // the first included, is quick.
+  search_ = std::make_unique<recipes::RecipeSearch>(*store_);
 }
 
 void TFrmMain::openDetail(const QString& sql, const QVariantList& parameters) {
@@ -243,7 +247,9 @@ void TFrmMain::N6Click() {
   // What was added shows at once.
   refreshTree();
 }
-void TFrmMain::N9Click() { runWindow(new TSeach(ADOConnect, programFolder_, nullptr, this)); }
+void TFrmMain::N9Click() {
+  runWindow(new TSeach(ADOConnect, programFolder_, search_.get(), this));
+}
 void TFrmMain::N13Click() { runWindow(new TMySoft(this)); }
 
 void TFrmMain::showPhotograph(const QImage& image) {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/recipe_search.h"
+#include "app/catalogue/recipe_search.h"
 #include "platform/database.h"
 
 namespace Ui {

@@ -26,9 +26,6 @@ inline constexpr const char* kOneRecipe = "select  *  from 饮食 where cast(菜
 inline constexpr const char* kAddCategories = "select distinct 类别 from 饮食";
 inline constexpr const char* kTableForAppend = "SELECT  * FROM 饮食";
 inline constexpr const char* kRecipeByName = "select * from 饮食 where cast(菜谱 as text)=?";
-inline constexpr const char* kSearchHead = "select  *  from 饮食 ";
-inline constexpr const char* kSearchByName = "where 菜谱  like '%' || ? || '%'";
-inline constexpr const char* kSearchByIngredient = "where 配料  like '%' || ? || '%'";
 inline constexpr const char* kChosenResult = "select  *  from 饮食 where cast(菜谱 as text)=?";
 
 // The longest 图片 value the add window stores, in GB18030 bytes.

@@ -1,9 +1,9 @@
 // Building, keeping and searching the recipe index.
-#include "app/recipe_search_index.h"
+#include "app/catalogue/recipe_search_index.h"
 
 #include <algorithm>
 
-#include "app/search_text.h"
+#include "app/catalogue/search_text.h"
 
 namespace kelpo::recipes {
 namespace {

@@ -1,5 +1,5 @@
 // Search forms of texts.
-#include "app/search_text.h"
+#include "app/catalogue/search_text.h"
 
 #include "platform/chinese_text.h"
 

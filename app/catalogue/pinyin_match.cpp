@@ -1,5 +1,5 @@
 // Character table and pinyin queries.
-#include "app/pinyin_match.h"
+#include "app/catalogue/pinyin_match.h"
 
 #include <bit>
 

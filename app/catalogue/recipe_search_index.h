@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/pinyin_match.h"
-#include "app/synonym_table.h"
+#include "app/catalogue/pinyin_match.h"
+#include "app/catalogue/synonym_table.h"
 
 namespace kelpo::recipes {
 

@@ -6,9 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/recipe_search_index.h"
-#include "app/search_text.h"
-#include "window_fixture.h"
+#include "app/catalogue/catalogue.h"
+#include "app/catalogue/recipe_search.h"
+#include "app/catalogue/recipe_search_index.h"
+#include "platform/database.h"
 
 namespace kelpo::recipes {
 namespace {
@@ -34,7 +35,6 @@ std::vector<std::pair<QString, MatchKind>> found(const RecipeSearchIndex& index,
 class SearchIndex : public testing::Test {
  protected:
   void SetUp() override {
-    testing_windows::application();  // the shipped synonyms are a Qt resource
     SynonymTable synonyms;
     synonyms.addGroups(u8("西红柿/番茄/蕃茄\n鸡蛋/蛋"));
     index_.setSynonyms(synonyms);
@@ -98,7 +98,6 @@ TEST(SynonymTable, GroupsAreReadLeniently_MergedOnASharedName_AndKeptSimplified)
 }
 
 TEST(SynonymTable, ShippedGroupsAndTheCooksOwnFileAreLoaded) {
-  testing_windows::application();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString catalogue = folder.path() + u'/';
@@ -113,6 +112,56 @@ TEST(SynonymTable, ShippedGroupsAndTheCooksOwnFileAreLoaded) {
   const SynonymTable both = SynonymTable::load(catalogue);
   EXPECT_EQ(both.groupCount(), shipped + 1);
   EXPECT_TRUE(both.groupOf(u8("洋柿子")).contains(u8("西红柿")));
+}
+
+}  // namespace
+}  // namespace kelpo::recipes
+
+namespace kelpo::recipes {
+namespace {
+
+// The catalogue's search follows every change made through the catalogue, and one made
+// behind its back by another connection.
+TEST(RecipeSearch, FollowsTheCatalogue) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.path() + QStringLiteral("/Kelpo.db");
+  QFile(file).open(QIODevice::WriteOnly);
+  {
+    Connection db;
+    db.setConnectionString(QStringLiteral("Data Source=") + file);
+    db.open();
+    db.execute(u8("create table 饮食 (类别 text, 菜谱 text, 配料 text, 方法 text, 图片 "
+                  "varchar(40), 提示 text, 特点 text)"));
+    db.execute(u8("insert into 饮食 values ('川菜', '麻婆豆腐', '豆腐', '', '', '', null)"));
+  }
+  std::unique_ptr<Catalogue> catalogue = Catalogue::open(dir.path());
+  RecipeSearch search(*catalogue);
+  auto names = [&](const char* text) {
+    std::vector<QString> out;
+    for (const SearchHit& hit : search.search(u8(text), SearchField::Name)) out.push_back(hit.name);
+    return out;
+  };
+  EXPECT_EQ(names("mpdf"), std::vector<QString>{u8("麻婆豆腐")});
+
+  Recipe added;
+  added.category = u8("家常菜");
+  added.name = u8("番茄炒蛋");
+  added.ingredients = u8("番茄");
+  added.id = catalogue->add(added);
+  EXPECT_EQ(names("fqcd"), std::vector<QString>{u8("番茄炒蛋")});
+  added.name = u8("西红柿炒蛋");
+  catalogue->update(added);
+  EXPECT_EQ(names("fqcd"), std::vector<QString>{});
+  EXPECT_EQ(names("xhscd"), std::vector<QString>{u8("西红柿炒蛋")});
+  catalogue->remove(added.id);
+  EXPECT_TRUE(names("xhscd").empty());
+
+  Connection other;
+  other.setConnectionString(QStringLiteral("Data Source=") + file);
+  other.open();
+  other.execute(u8("insert into 饮食 (类别, 菜谱) values ('川菜', '回锅肉')"));
+  EXPECT_EQ(names("hgr"), std::vector<QString>{u8("回锅肉")});
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Reading the catalogue into the search index and keeping it current.
-#include "app/recipe_search.h"
+#include "app/catalogue/recipe_search.h"
 
 #include <sqlite3.h>
 
+#include "app/catalogue/catalogue.h"
 #include "platform/database.h"
 
 namespace kelpo::recipes {
@@ -42,6 +43,14 @@ RecipeSearch::RecipeSearch(Connection* connection, const QString& catalogueFolde
     : connection_(connection), index_(SynonymTable::load(catalogueFolder)) {
   rebuild();
 }
+
+RecipeSearch::RecipeSearch(Catalogue& catalogue)
+    : RecipeSearch(catalogue.connection(), catalogue.folder()) {
+  following_ = QObject::connect(&catalogue, &Catalogue::changed,
+                                [this](const RecipeChange& change) { recipeChanged(change.id()); });
+}
+
+RecipeSearch::~RecipeSearch() { QObject::disconnect(following_); }
 
 void RecipeSearch::rebuild() {
   seen_ = changes();

@@ -2,11 +2,12 @@
 // recipes are added, edited and deleted. The search window and the command line both ask it.
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
-#include "app/recipe_search_index.h"
+#include "app/catalogue/recipe_search_index.h"
 
 namespace kelpo {
 class Connection;
@@ -14,11 +15,19 @@ class Connection;
 
 namespace kelpo::recipes {
 
+class Catalogue;
+
 class RecipeSearch {
  public:
+  // The search of a catalogue, kept current through the catalogue's changes while both live.
+  explicit RecipeSearch(Catalogue& catalogue);
+
   // Reads every recipe of the catalogue open on `connection`; the synonyms are Kelpo's own
   // and those of the cook's file in `catalogueFolder` (with its trailing separator).
   RecipeSearch(Connection* connection, const QString& catalogueFolder);
+  ~RecipeSearch();
+  RecipeSearch(const RecipeSearch&) = delete;
+  RecipeSearch& operator=(const RecipeSearch&) = delete;
 
   // The recipe `id` was added, changed or removed by one row written through `connection`:
   // its row is read again (and left out when it is gone).
@@ -45,6 +54,7 @@ class RecipeSearch {
   Connection* connection_;
   RecipeSearchIndex index_;
   Changes seen_;
+  QMetaObject::Connection following_;
 };
 
 }  // namespace kelpo::recipes

@@ -1,11 +1,11 @@
 // Reading synonym groups and cutting search texts into alternatives.
-#include "app/synonym_table.h"
+#include "app/catalogue/synonym_table.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "app/search_text.h"
+#include "app/catalogue/search_text.h"
 
 namespace kelpo::recipes {
 
