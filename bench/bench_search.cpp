@@ -3,12 +3,16 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <random>
 
 #include "app/kelpo_application.h"
-#include "app/recipe_search_index.h"
+#include "app/catalogue/recipe_search.h"
+#include "app/catalogue/recipe_search_index.h"
 #include "platform/chinese_text.h"
+#include "platform/database.h"
 
 namespace {
 
@@ -81,6 +85,37 @@ RecipeSearchIndex& builtIndex() {
   return index;
 }
 
+// The same recipes in a catalogue file, as the catalogue window opens it.
+class CatalogueFile {
+ public:
+  CatalogueFile() {
+    const QString file = folder_.path() + QStringLiteral("/Kelpo.db");
+    QFile(file).open(QIODevice::WriteOnly);
+    connection_.setConnectionString(QStringLiteral("Data Source=") + file);
+    connection_.open();
+    connection_.execute(QString::fromUtf8("create table 饮食 (类别 text, 菜谱 text, 配料 text, "
+                                          "方法 text, 图片 text, 提示 text, 特点 text)"));
+    connection_.execute(QStringLiteral("begin"));
+    const QString method = QString::fromUtf8("1．切好，下锅翻炒。\r\n").repeated(6);
+    for (const SearchRecord& r : recipes())
+      connection_.execute(
+          QString::fromUtf8("insert into 饮食 (类别, 菜谱, 配料, 方法, 提示) values (?,?,?,?,?)"),
+          {QString::fromUtf8("家常菜"), *r.name, *r.ingredients, method, QString::fromUtf8("无")});
+    connection_.execute(QStringLiteral("commit"));
+  }
+  kelpo::Connection* connection() { return &connection_; }
+  QString folder() const { return folder_.path() + u'/'; }
+
+ private:
+  QTemporaryDir folder_;
+  kelpo::Connection connection_;
+};
+
+CatalogueFile& catalogueFile() {
+  static CatalogueFile file;
+  return file;
+}
+
 // The first conversion loads the converter's data: once per program, before the catalogue.
 void BM_ConverterStart(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kelpo::chinese::toSimplified(QStringLiteral("x")));
@@ -99,6 +134,32 @@ void BM_BuildIndex(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond);
+
+// Opening the catalogue's search: every row read from the file and indexed.
+void BM_OpenCatalogueSearch(benchmark::State& state) {
+  application();
+  CatalogueFile& catalogue = catalogueFile();
+  kelpo::chinese::toSimplified(QStringLiteral("x"));
+  for (auto _ : state) {
+    kelpo::recipes::RecipeSearch search(catalogue.connection(), catalogue.folder());
+    benchmark::DoNotOptimize(search.index().size());
+  }
+}
+BENCHMARK(BM_OpenCatalogueSearch)->Unit(benchmark::kMillisecond);
+
+// A search through the catalogue's search, with its check for changes made elsewhere.
+void BM_CatalogueSearchPinyin(benchmark::State& state) {
+  application();
+  CatalogueFile& catalogue = catalogueFile();
+  kelpo::recipes::RecipeSearch search(catalogue.connection(), catalogue.folder());
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    hits = search.search(QStringLiteral("xhscjd"), SearchField::Name).size();
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_CatalogueSearchPinyin)->Unit(benchmark::kMillisecond);
 
 // Bytes the built index holds (malloc's own count, before and after).
 void BM_IndexMemory(benchmark::State& state) {
