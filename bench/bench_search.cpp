@@ -154,7 +154,7 @@ void BM_CatalogueSearchPinyin(benchmark::State& state) {
   kelpo::recipes::RecipeSearch search(catalogue.connection(), catalogue.folder());
   std::size_t hits = 0;
   for (auto _ : state) {
-    hits = search.search(QStringLiteral("xhscjd"), SearchField::Name).size();
+    hits = search.search(QStringLiteral("hsnr"), SearchField::Name).size();
     benchmark::DoNotOptimize(hits);
   }
   state.counters["hits"] = static_cast<double>(hits);
@@ -191,10 +191,10 @@ void search(benchmark::State& state, const char* text, SearchField field) {
 }
 BENCHMARK_CAPTURE(search, full_pinyin_name, "xihongshi", SearchField::Name)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, initials_name, "xhscjd", SearchField::Name)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search, initials_name, "hsnr", SearchField::Name)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, prefixes_ingredients, "xihs", SearchField::Ingredients)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, long_pinyin_ingredients, "hongshaoniurou", SearchField::Ingredients)
+BENCHMARK_CAPTURE(search, long_pinyin_name, "hongshaoniurou", SearchField::Name)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, synonym_ingredients, "番茄", SearchField::Ingredients)
     ->Unit(benchmark::kMillisecond);

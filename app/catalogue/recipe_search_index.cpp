@@ -79,6 +79,8 @@ std::vector<SearchHit> RecipeSearchIndex::search(const QString& text, SearchFiel
   const PinyinQuery pinyin(folded, characters_);
   const std::vector<QStringList> synonyms = synonyms_.alternatives(folded);
 
+  // Where a text and the typed text both read the same folded, folding finds nothing new.
+  const bool typedFolds = folded != exact;
   std::vector<SearchHit> found[4];
   for (const Entry& e : entries_) {
     const Field& field = e.fields[f];
@@ -86,7 +88,8 @@ std::vector<SearchHit> RecipeSearchIndex::search(const QString& text, SearchFiel
     MatchKind kind;
     if (field.exact.contains(exact))
       kind = MatchKind::Exact;
-    else if (field.folded.contains(folded))
+    else if ((typedFolds || !field.folded.isSharedWith(field.exact)) &&
+             field.folded.contains(folded))
       kind = MatchKind::Simplified;
     else if (pinyin.usable() && pinyin.matches(field.chars))
       kind = MatchKind::Pinyin;
