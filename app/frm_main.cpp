@@ -247,9 +247,7 @@ void TFrmMain::N6Click() {
   // What was added shows at once.
   refreshTree();
 }
-void TFrmMain::N9Click() {
-  runWindow(new TSeach(ADOConnect, programFolder_, search_.get(), this));
-}
+void TFrmMain::N9Click() { runWindow(new TSeach(ADOConnect, programFolder_, search_.get(), this)); }
 void TFrmMain::N13Click() { runWindow(new TMySoft(this)); }
 
 void TFrmMain::showPhotograph(const QImage& image) {

@@ -28,8 +28,8 @@ void restart(Query* query, const QString& sql, const QVariantList& parameters) {
 
 }  // namespace
 
-TSeach::TSeach(Connection* connection, const QString& programFolder,
-               recipes::RecipeSearch* search, QWidget* owner)
+TSeach::TSeach(Connection* connection, const QString& programFolder, recipes::RecipeSearch* search,
+               QWidget* owner)
     : QDialog(owner),
       ui_(std::make_unique<Ui::TSeach>()),
       programFolder_(programFolder),

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "app/kelpo_application.h"
 #include "app/catalogue/recipe_search.h"
 #include "app/catalogue/recipe_search_index.h"
+#include "app/kelpo_application.h"
 #include "platform/chinese_text.h"
 #include "platform/database.h"
 
@@ -40,12 +40,12 @@ std::vector<SearchRecord> makeRecipes() {
       "西红柿 番茄 鸡蛋 土豆 牛肉 猪肉 排骨 鸡翅 鸡丁 鱼片 虾仁 豆腐 茄子 青椒 白菜 冬瓜 南瓜 "
       "黄瓜 木耳 香菇 洋葱 胡萝卜 莲藕 山药 芹菜 菠菜 西兰花 四季豆 豆角 玉米 红薯 粉丝 年糕 "
       "羊肉 鸭肉 鲈鱼 草鱼 带鱼 鱿鱼 花蛤 五花肉 里脊 腊肠 蘑菇 金针菇 海带 紫菜 芋头 丝瓜 苦瓜");
-  const QStringList traditional =
-      words("雞蛋 豬肉 牛肉麵 蔥油 魚片 蝦仁 臘腸 蘿蔔 醬爆 雞翅 湯");
+  const QStringList traditional = words("雞蛋 豬肉 牛肉麵 蔥油 魚片 蝦仁 臘腸 蘿蔔 醬爆 雞翅 湯");
   const QStringList methods = words(
       "红烧 清蒸 爆炒 干煸 糖醋 凉拌 油焖 酱爆 水煮 香煎 炖 卤 炸 焖 烤 蒜蓉 鱼香 宫保 麻辣 家常");
   const QStringList dishes = words("炒 汤 煲 羹 饭 面 丝 片 块 丁 球");
-  const QStringList seasonings = words("盐 白糖 生抽 老抽 料酒 醋 蚝油 淀粉 姜 大蒜 小葱 花椒 八角 干辣椒 香油 食用油");
+  const QStringList seasonings =
+      words("盐 白糖 生抽 老抽 料酒 醋 蚝油 淀粉 姜 大蒜 小葱 花椒 八角 干辣椒 香油 食用油");
   std::mt19937 random(20261213);
   auto pick = [&](const QStringList& list) {
     return list[static_cast<qsizetype>(random() % static_cast<unsigned>(list.size()))];
@@ -93,8 +93,9 @@ class CatalogueFile {
     QFile(file).open(QIODevice::WriteOnly);
     connection_.setConnectionString(QStringLiteral("Data Source=") + file);
     connection_.open();
-    connection_.execute(QString::fromUtf8("create table 饮食 (类别 text, 菜谱 text, 配料 text, "
-                                          "方法 text, 图片 text, 提示 text, 特点 text)"));
+    connection_.execute(
+        QString::fromUtf8("create table 饮食 (类别 text, 菜谱 text, 配料 text, "
+                          "方法 text, 图片 text, 提示 text, 特点 text)"));
     connection_.execute(QStringLiteral("begin"));
     const QString method = QString::fromUtf8("1．切好，下锅翻炒。\r\n").repeated(6);
     for (const SearchRecord& r : recipes())
@@ -198,7 +199,9 @@ BENCHMARK_CAPTURE(search, long_pinyin_name, "hongshaoniurou", SearchField::Name)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, synonym_ingredients, "番茄", SearchField::Ingredients)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, traditional_name, "雞蛋", SearchField::Name)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, characters_name, "红烧", SearchField::Name)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search, traditional_name, "雞蛋", SearchField::Name)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search, characters_name, "红烧", SearchField::Name)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

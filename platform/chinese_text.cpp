@@ -1,6 +1,10 @@
 // Simplified forms through the OpenCC converter, readings from the generated table.
 #include "platform/chinese_text.h"
 
+#include <QList>
+#include <algorithm>
+#include <exception>
+#include <memory>
 #include <opencc/Config.hpp>
 #include <opencc/Conversion.hpp>
 #include <opencc/ConversionChain.hpp>
@@ -8,12 +12,6 @@
 #include <opencc/Dict.hpp>
 #include <opencc/DictEntry.hpp>
 #include <opencc/Lexicon.hpp>
-
-#include <QList>
-
-#include <algorithm>
-#include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +31,8 @@ class Simplifier {
       converter_ = config.NewFromFile("t2s.json");
       findChangingCharacters();
     } catch (const std::exception& e) {
-      throw Error(fromQString(
-          QStringLiteral("无法载入繁简转换数据：%1").arg(QString::fromUtf8(e.what()))));
+      throw Error(
+          fromQString(QStringLiteral("无法载入繁简转换数据：%1").arg(QString::fromUtf8(e.what()))));
     }
   }
 

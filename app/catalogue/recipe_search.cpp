@@ -33,7 +33,8 @@ std::vector<SearchRecord> read(Connection* connection, const QString& sql,
   const QString name = QStringLiteral("菜谱");
   const QString ingredients = QStringLiteral("配料");
   for (query.first(); !query.eof(); query.next())
-    records.push_back({query.value(id).toLongLong(), column(query, name), column(query, ingredients)});
+    records.push_back(
+        {query.value(id).toLongLong(), column(query, name), column(query, ingredients)});
   return records;
 }
 

@@ -43,9 +43,8 @@ RecipeSearchIndex::Field RecipeSearchIndex::index(const std::optional<QString>& 
 }
 
 RecipeSearchIndex::Entry RecipeSearchIndex::entry(const SearchRecord& record) {
-  return Entry{record.id,
-               record.name.value_or(QString()),
-               {index(record.name), index(record.ingredients)}};
+  return Entry{
+      record.id, record.name.value_or(QString()), {index(record.name), index(record.ingredients)}};
 }
 
 void RecipeSearchIndex::rebuild(const std::vector<SearchRecord>& records) {

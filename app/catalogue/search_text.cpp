@@ -20,8 +20,10 @@ QString searchForm(const QString& text) {
   for (qsizetype i = 0; i < simplified.size(); ++i) {
     char16_t c = simplified[i].unicode();
     // Chinese input methods often give full-width letters, digits and spaces.
-    if (c >= 0xFF01 && c <= 0xFF5E) c = static_cast<char16_t>(c - 0xFEE0);
-    else if (c == 0x3000) c = u' ';
+    if (c >= 0xFF01 && c <= 0xFF5E)
+      c = static_cast<char16_t>(c - 0xFEE0);
+    else if (c == 0x3000)
+      c = u' ';
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
     if (c != simplified[i].unicode()) out[i] = QChar(c);
   }

@@ -97,8 +97,8 @@ QStringList SynonymTable::groupOf(const QString& name) const {
 }
 
 int SynonymTable::groupCount() const {
-  return static_cast<int>(
-      std::count_if(groups_.begin(), groups_.end(), [](const QStringList& g) { return !g.isEmpty(); }));
+  return static_cast<int>(std::count_if(groups_.begin(), groups_.end(),
+                                        [](const QStringList& g) { return !g.isEmpty(); }));
 }
 
 }  // namespace kelpo::recipes

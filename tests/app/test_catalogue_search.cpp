@@ -46,8 +46,7 @@ TEST_F(CatalogueSearch, TheSearchWindowFindsWhatWasChangedThroughTheCatalogue) {
   window.catalogue()->add(added);
   EXPECT_TRUE(searchFromMenu(window, u8("mpdf")).isEmpty());
   EXPECT_EQ(searchFromMenu(window, u8("mpqz")), QStringList{u8("麻婆茄子")});
-  EXPECT_EQ(searchFromMenu(window, u8("番茄")),
-            (QStringList{u8("番茄炒蛋"), u8("西红柿鸡蛋汤")}));
+  EXPECT_EQ(searchFromMenu(window, u8("番茄")), (QStringList{u8("番茄炒蛋"), u8("西红柿鸡蛋汤")}));
   window.catalogue()->remove(recipe.id);
   EXPECT_TRUE(searchFromMenu(window, u8("mpqz")).isEmpty());
   EXPECT_TRUE(messages.records.empty());

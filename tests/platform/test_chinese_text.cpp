@@ -25,9 +25,10 @@ TEST(ChineseText, PolyphonicCharactersHaveEveryReadingWithoutTones) {
     std::vector<std::string> expected;  // each must be among the readings
   };
   const Case cases[] = {
-      {U'茄', {"jia", "qie"}}, {U'长', {"chang", "zhang"}}, {U'行', {"hang", "xing"}},
-      {U'薄', {"bao", "bo"}},  {U'西', {"xi"}},             {U'绿', {"lu", "lv"}},
-      {U'女', {"nu", "nv"}},   {U'雞', {"ji"}},  // traditional characters are read too
+      {U'茄', {"jia", "qie"}},   {U'长', {"chang", "zhang"}},
+      {U'行', {"hang", "xing"}}, {U'薄', {"bao", "bo"}},
+      {U'西', {"xi"}},           {U'绿', {"lu", "lv"}},
+      {U'女', {"nu", "nv"}},     {U'雞', {"ji"}},  // traditional characters are read too
   };
   for (const Case& c : cases) {
     const std::vector<std::string> got = readings(c.c);

@@ -31,14 +31,16 @@ QByteArray readCompressed(const QString& path) {
   }
   BZ2_bzReadClose(nullptr, bz);
   std::fclose(file);
-  if (error != BZ_STREAM_END) throw std::runtime_error("damaged bzip2 stream in " + path.toStdString());
+  if (error != BZ_STREAM_END)
+    throw std::runtime_error("damaged bzip2 stream in " + path.toStdString());
   return out;
 }
 
 QByteArray readInput(const QString& path) {
   if (path.endsWith(QStringLiteral(".bz2"))) return readCompressed(path);
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot open " + path.toStdString());
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("cannot open " + path.toStdString());
   return file.readAll();
 }
 
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     out += "const char* const kSyllables[] = {";
     for (std::size_t i = 0; i < syllables.size(); ++i)
       out += (i % 12 == 0 ? "\n    \"" : " \"") + syllables[i] + "\",";
-    out += "\n};\nconst std::uint16_t kSyllableCount = " + std::to_string(syllables.size()) + ";\n\n";
+    out +=
+        "\n};\nconst std::uint16_t kSyllableCount = " + std::to_string(syllables.size()) + ";\n\n";
     out += "const std::uint16_t kReadingIds[] = {";
     std::string table = "const HanReadings kHan[] = {";
     std::size_t next = 0;
@@ -124,8 +127,9 @@ int main(int argc, char** argv) {
       for (const std::string& s : set)
         out += (next++ % 16 == 0 ? "\n    " : " ") + std::to_string(idOf[s]) + ",";
     }
-    out += "\n};\n\n" + table + "\n};\nconst std::size_t kHanCount = " +
-           std::to_string(readings.size()) + ";\n\n}  // namespace kelpo::chinese::generated\n";
+    out += "\n};\n\n" + table +
+           "\n};\nconst std::size_t kHanCount = " + std::to_string(readings.size()) +
+           ";\n\n}  // namespace kelpo::chinese::generated\n";
 
     QFile file(QString::fromLocal8Bit(argv[2]));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -24,8 +24,7 @@ SearchRecord record(std::int64_t id, const char* name, const char* ingredients) 
   return r;
 }
 
-std::vector<std::pair<QString, MatchKind>> found(const RecipeSearchIndex& index,
-                                                 const char* text,
+std::vector<std::pair<QString, MatchKind>> found(const RecipeSearchIndex& index, const char* text,
                                                  SearchField field = SearchField::Name) {
   std::vector<std::pair<QString, MatchKind>> out;
   for (const SearchHit& hit : index.search(u8(text), field)) out.emplace_back(hit.name, hit.kind);
@@ -69,7 +68,8 @@ TEST_F(SearchIndex, FollowsAddsEditsAndDeletes) {
   index_.remove(2);
   index_.remove(42);  // not there: nothing happens
   std::vector<QString> names;
-  for (const SearchHit& hit : index_.search(QString(), SearchField::Name)) names.push_back(hit.name);
+  for (const SearchHit& hit : index_.search(QString(), SearchField::Name))
+    names.push_back(hit.name);
   EXPECT_EQ(names, (std::vector<QString>{u8("宫保虾球"), u8("鱼香肉丝")}));
   EXPECT_TRUE(found(index_, "gbjd").empty());
   EXPECT_EQ(found(index_, "yxrs").size(), 1u);
@@ -131,8 +131,9 @@ TEST(RecipeSearch, FollowsTheCatalogue) {
     Connection db;
     db.setConnectionString(QStringLiteral("Data Source=") + file);
     db.open();
-    db.execute(u8("create table 饮食 (类别 text, 菜谱 text, 配料 text, 方法 text, 图片 "
-                  "varchar(40), 提示 text, 特点 text)"));
+    db.execute(
+        u8("create table 饮食 (类别 text, 菜谱 text, 配料 text, 方法 text, 图片 "
+           "varchar(40), 提示 text, 特点 text)"));
     db.execute(u8("insert into 饮食 values ('川菜', '麻婆豆腐', '豆腐', '', '', '', null)"));
   }
   std::unique_ptr<Catalogue> catalogue = Catalogue::open(dir.path());
