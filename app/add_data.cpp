@@ -11,7 +11,8 @@
 #include "app/form_helpers.h"
 #include "app/kelpo_application.h"
 #include "app/open_picture_dialog.h"
-#include "app/recipe_store.h"
+#include "app/catalogue/catalogue.h"
+#include "app/catalogue/recipe_store.h"
 #include "platform/message_box.h"
 #include "platform/picture.h"
 #include "ui_add_data.h"
@@ -29,22 +30,20 @@ bool blankOnly(const QString& text) {
 
 QString memoText(const QPlainTextEdit* memo) { return recipes::toStoredLines(memo->toPlainText()); }
 
-void restart(Query* query, const char* sql, const QVariantList& parameters = {}) {
-  query->close();
-  query->clearSql();
-  query->setSql(QString::fromUtf8(sql));
-  query->setParameters(parameters);
-  query->open();
-  query->first();
-}
-
 }  // namespace
 
 TAddData::TAddData(Connection* connection, const QString& programFolder, QWidget* owner)
+    : TAddData(new recipes::Catalogue(connection, programFolder), programFolder, owner) {
+  store_->setParent(this);
+}
+
+TAddData::TAddData(recipes::Catalogue* store, const QString& programFolder, QWidget* owner,
+                   std::optional<recipes::Recipe> editing)
     : QDialog(owner),
       ui_(std::make_unique<Ui::TAddData>()),
-      connection_(connection),
-      programFolder_(programFolder) {
+      store_(store),
+      programFolder_(programFolder),
+      editing_(std::move(editing)) {
   ui_->setupUi(this);
   // Fixed-size single border with a system menu and a minimize box.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -67,31 +66,25 @@ TAddData::TAddData(Connection* connection, const QString& programFolder, QWidget
   showStretched(ui_->Image1, photograph_);
   ui_->Image1->installEventFilter(this);
 
-  for (Query** q : {&ADOQuery1, &ADOQuery2, &ADOQuery3}) {
-    *q = new Query(this);
-    (*q)->setConnection(connection_);
-  }
-  ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-  ADOQuery2->setObjectName(QStringLiteral("ADOQuery2"));
-  ADOQuery3->setObjectName(QStringLiteral("ADOQuery3"));
   OpenPictureDialog1 = new OpenPictureDialog(this);
 
   connect(ui_->Button1, &QPushButton::clicked, this,
           [this] { runHandler([this] { Button1Click(); }); });
 
   FormCreate();
+  if (editing_) {
+    setWindowTitle(QStringLiteral("修改菜谱"));
+    ui_->Button1->setText(QStringLiteral("保存"));
+    fillForm(*editing_);
+  }
 }
 
 TAddData::~TAddData() = default;
 
 void TAddData::FormCreate() {
-  restart(ADOQuery3, recipes::kAddCategories);
   QComboBox* box = ui_->ComboBox1;
   box->clear();
-  while (!ADOQuery3->eof()) {
-    box->addItem(ADOQuery3->text(QStringLiteral("类别")));
-    ADOQuery3->next();
-  }
+  box->addItems(store_->categories());
   // An empty list leaves the box empty.
   box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
@@ -109,6 +102,21 @@ void TAddData::Image1Click() {
   showPhotograph(loadPicture(file));
 }
 
+void TAddData::fillForm(const recipes::Recipe& recipe) {
+  ui_->ComboBox1->setCurrentText(recipe.category);
+  ui_->Edit1->setText(recipe.name);
+  ui_->Memo3->setPlainText(recipes::fromStoredLines(recipe.ingredients));
+  ui_->Memo2->setPlainText(recipes::fromStoredLines(recipe.method));
+  ui_->Memo1->setPlainText(recipes::fromStoredLines(recipe.tips));
+  // A photograph that cannot be shown still belongs to the recipe: the form opens with the
+  // placeholder, and saving keeps the stored path unless another file is chosen.
+  try {
+    showPhotograph(recipes::recipePhotograph(programFolder_, recipe.picture, recipe.name));
+  } catch (const std::exception&) {
+    showPhotograph(recipes::placeholderPhotograph());
+  }
+}
+
 void TAddData::Button1Click() {
   const QString category = ui_->ComboBox1->currentText();
   const QString name = ui_->Edit1->text();
@@ -120,38 +128,50 @@ void TAddData::Button1Click() {
     return;
   }
 
-  restart(ADOQuery1, recipes::kTableForAppend);
-
-  // The database may match names loosely; only the exact characters make a duplicate.
-  restart(ADOQuery2, recipes::kRecipeByName, {name});
-  const QVariant existing = ADOQuery2->value(QStringLiteral("菜谱"));
-  if (existing.typeId() == QMetaType::QString && existing.toString() == name) {
+  // By the exact name over all categories; a recipe being edited is no namesake of itself.
+  if (store_->findByName(name, editing_ ? editing_->id : 0)) {
     showMessage(QStringLiteral("这个菜谱已存在！请检查....."), this);
     return;
   }
 
-  ADOQuery1->append();
-  ADOQuery1->setFieldValue(QStringLiteral("类别"), category);
-  ADOQuery1->setFieldValue(QStringLiteral("菜谱"), name);
-  ADOQuery1->setFieldValue(QStringLiteral("配料"), ingredients);
-  ADOQuery1->setFieldValue(QStringLiteral("方法"), method);
-  // Without a photograph the started row is never posted: nothing is stored and nothing is
-  // said; the row is dropped when the query closes.
-  if (chosenFile_.isEmpty()) return;
-  // A picture the stored path could not find again is copied below the program folder.
-  ADOQuery1->setFieldValue(QStringLiteral("图片"),
-                           recipes::pictureForRecipe(programFolder_, category, chosenFile_));
+  recipes::Recipe recipe = editing_ ? *editing_ : recipes::Recipe{};
+  recipe.category = category;
+  recipe.name = name;
+  recipe.ingredients = ingredients;
+  recipe.method = method;
+  // A recipe without a photograph is still a recipe: its picture stays empty (or, when
+  // editing, what it was). A picture the stored path could not find again is copied below the
+  // program folder.
+  if (!chosenFile_.isEmpty())
+    recipe.picture = recipes::pictureForRecipe(programFolder_, category, chosenFile_);
   const QString tips = memoText(ui_->Memo1);
-  ADOQuery1->setFieldValue(QStringLiteral("提示"), tips.isEmpty() ? QStringLiteral("无") : tips);
-  // Success is reported only once the row is stored; a failed post reaches the error report
+  recipe.tips = tips.isEmpty() ? QStringLiteral("无") : tips;
+  // Only the columns of the form are written; 特点 and the rest keep their values.
+  recipe.features.reset();
+
+  // Success is reported only once the row is stored; a failed write reaches the error report
   // and the boxes keep what the user typed.
-  ADOQuery1->post();
-  showMessage(QStringLiteral("添加成功！"), this);
+  qint64 id = recipe.id;
+  if (editing_) {
+    store_->update(recipe);
+    editing_ = recipe;
+  } else {
+    id = store_->add(recipe);
+  }
+  emit recipeSaved(id);
+  showMessage(editing_ ? QStringLiteral("修改成功！") : QStringLiteral("添加成功！"), this);
+  if (editing_) {
+    accept();
+    return;
+  }
 
   ui_->Edit1->clear();
   ui_->Memo1->clear();
   ui_->Memo3->clear();
   ui_->Memo2->clear();
+  // The next recipe starts without a photograph, so it never gets this one's unnoticed.
+  chosenFile_.clear();
+  showPhotograph(recipes::placeholderPhotograph());
 }
 
 void TAddData::showPhotograph(const QImage& image) {

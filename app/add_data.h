@@ -6,7 +6,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/catalogue/recipe.h"
 #include "platform/database.h"
 
 namespace Ui {
@@ -15,14 +17,21 @@ class TAddData;
 
 namespace kelpo {
 
+namespace recipes {
+class Catalogue;
+}
 class OpenPictureDialog;
 
 class TAddData : public QDialog {
   Q_OBJECT
  public:
-  // The queries run on the catalogue window's connection; picture paths are stored relative
-  // to `programFolder` (with its trailing separator). Fills the category list, so a failing
-  // statement leaves the constructor with DatabaseError.
+  // Reads and writes through the catalogue window's recipe store; picture paths are stored
+  // relative to `programFolder` (with its trailing separator). Fills the category list, so a
+  // failing statement leaves the constructor with DatabaseError. Given a recipe, the window
+  // is the edit form "修改菜谱", filled with it, and saving writes over that recipe.
+  TAddData(recipes::Catalogue* store, const QString& programFolder, QWidget* owner = nullptr,
+           std::optional<recipes::Recipe> editing = std::nullopt);
+  // The same on a store of its own over `connection`.
   TAddData(Connection* connection, const QString& programFolder, QWidget* owner = nullptr);
   ~TAddData() override;
 
@@ -38,7 +47,14 @@ class TAddData : public QDialog {
   QString chosenPictureFile() const { return chosenFile_; }
   // The picture the photograph box shows.
   QImage photograph() const { return photograph_; }
+  // The recipe being edited, if the window is the edit form.
+  const std::optional<recipes::Recipe>& editing() const { return editing_; }
 
+ signals:
+  // A recipe was stored (added, or edited and written); `id` is its identity in the store.
+  void recipeSaved(qint64 id);
+
+ public:
   // Handlers; failures leave them as exceptions (the connected signals report them).
   void FormCreate();
   void Image1Click();
@@ -51,13 +67,12 @@ class TAddData : public QDialog {
 
  private:
   void showPhotograph(const QImage& image);
+  void fillForm(const recipes::Recipe& recipe);
 
   std::unique_ptr<Ui::TAddData> ui_;
-  Connection* connection_ = nullptr;
+  recipes::Catalogue* store_ = nullptr;
   QString programFolder_;
-  Query* ADOQuery1 = nullptr;
-  Query* ADOQuery2 = nullptr;
-  Query* ADOQuery3 = nullptr;
+  std::optional<recipes::Recipe> editing_;
   OpenPictureDialog* OpenPictureDialog1 = nullptr;
   PictureChooser chooser_;
   QString chosenFile_;

@@ -2,6 +2,8 @@
 #include "app/frm_main.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -16,10 +18,13 @@
 #include "app/form_helpers.h"
 #include "app/kelpo_application.h"
 #include "app/my_soft.h"
-#include "app/recipe_store.h"
+#include "app/catalogue/catalogue.h"
+#include "app/catalogue/catalogue_folder.h"
+#include "app/catalogue/recipe_store.h"
 #include "app/seach.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 #include "report/core/report.h"
 #include "report/expr/datasets.h"
 #include "resources/skin/stored_skin.h"
@@ -45,10 +50,12 @@ QString TFrmMain::cookingProgrammePage() {
 }
 QString TFrmMain::authorHomePage() { return QStringLiteral("https://example.org/kelpo/"); }
 
-TFrmMain::TFrmMain(QWidget* parent)
+TFrmMain::TFrmMain(QWidget* parent) : TFrmMain(recipes::catalogueFolder(), parent) {}
+
+TFrmMain::TFrmMain(const QString& catalogueFolder, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TFrmMain>()),
-      programFolder_(kelpo::programFolder()),
+      programFolder_(catalogueFolder.endsWith(u'/') ? catalogueFolder : catalogueFolder + u'/'),
       opener_(&shellOpen),
       runner_([](QDialog& window) { window.exec(); }) {
   ui_->setupUi(this);
@@ -84,14 +91,10 @@ TFrmMain::TFrmMain(QWidget* parent)
 
   ADOConnect = new Connection(this);
   ADOConnect->setObjectName(QStringLiteral("ADOConnect"));
-  ADOConnect->setConnectionString(QString::fromUtf8(recipes::kConnectionString));
-  const char* const names[] = {"ADOQuery1", "ADOQuery2", "ADOQuery3"};
-  Query** queries[] = {&ADOQuery1, &ADOQuery2, &ADOQuery3};
-  for (int i = 0; i < 3; ++i) {
-    *queries[i] = new Query(this);
-    (*queries[i])->setObjectName(QString::fromLatin1(names[i]));
-    (*queries[i])->setConnection(ADOConnect);
-  }
+  ADOConnect->setConnectionString(recipes::connectionStringFor(programFolder_));
+  ADOQuery3 = new Query(this);
+  ADOQuery3->setObjectName(QStringLiteral("ADOQuery3"));
+  ADOQuery3->setConnection(ADOConnect);
 
   // The skin data component decodes the skin stored with the window and switches skinning on
   // for every window the program opens.
@@ -108,10 +111,13 @@ TFrmMain::TFrmMain(QWidget* parent)
   ADOConnect->open();
   ADOQuery3->setSql(QString::fromUtf8(recipes::kAllRecipes));
   ADOQuery3->open();
+  // The tree is built, and every change written, through the recipe store on this connection.
+  store_ = new recipes::Catalogue(ADOConnect, programFolder_, this);
+  store_->setObjectName(QStringLiteral("Catalogue"));
 
   // The report component reads the recipe template stored with the window once the detail
   // query runs, and walks that query through its report dataset.
-  auto* sheetReport = new report::TfrReport(this);
+  auto* sheetReport = frReport1 = new report::TfrReport(this);
   sheetReport->setObjectName(QStringLiteral("frReport1"));
   QFile storedTemplate(QStringLiteral(":/report/recipe_template.frf"));
   if (storedTemplate.open(QIODevice::ReadOnly)) {
@@ -126,65 +132,65 @@ TFrmMain::TFrmMain(QWidget* parent)
 
   connect(ui_->TreeView1, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* node) { runHandler([&] { TreeView1Change(node); }); });
-  // 打印 prepares the stored recipe sheet over the detail query and shows it.
-  connect(ui_->N2, &QAction::triggered, this,
-          [this, sheetReport] { runHandler([sheetReport] { sheetReport->ShowReport(); }); });
+  connect(ui_->N2, &QAction::triggered, this, [this] { runHandler([this] { N2Click(); }); });
+  connect(ui_->N14, &QAction::triggered, this, [this] { runHandler([this] { N14Click(); }); });
   connect(ui_->N4, &QAction::triggered, this, &QWidget::close);
   connect(ui_->N6, &QAction::triggered, this, [this] { runHandler([this] { N6Click(); }); });
+  connect(ui_->N7, &QAction::triggered, this, [this] { runHandler([this] { N7Click(); }); });
+  connect(ui_->N8, &QAction::triggered, this, [this] { runHandler([this] { N8Click(); }); });
   connect(ui_->N9, &QAction::triggered, this, [this] { runHandler([this] { N9Click(); }); });
   connect(ui_->N11, &QAction::triggered, this, [this] { opener_(cookingProgrammePage()); });
   connect(ui_->N12, &QAction::triggered, this, [this] { opener_(authorHomePage()); });
   connect(ui_->N13, &QAction::triggered, this, [this] { runHandler([this] { N13Click(); }); });
-  // 删除 and 修改 are offered but do nothing.
 
   FormCreate();
 }
 
 TFrmMain::~TFrmMain() = default;
 
+void TFrmMain::fillTree() {
+  QTreeWidget* tree = ui_->TreeView1;
+  tree->clear();
+  auto* root = new QTreeWidgetItem(tree, QStringList(QStringLiteral("Kelpo")));
+  // Each node shows its whole text as a tool tip too, for a tree scrolled sideways.
+  const auto node = [](const QString& text, QTreeWidgetItem* parent = nullptr) {
+    auto* item = new QTreeWidgetItem(parent, QStringList(text));
+    item->setToolTip(0, text);
+    return item;
+  };
+  // One pass over the recipes, grouped by category: one statement however many categories.
+  std::vector<recipes::Recipe> all = store_->recipes();
+  QHash<QString, QList<QTreeWidgetItem*>> dishes;
+  for (const recipes::Recipe& r : all) {
+    // The node knows its row, so editing and deleting reach that row even where another
+    // program stored two recipes of one name.
+    QTreeWidgetItem* dish = node(r.name);
+    dish->setData(0, Qt::UserRole, QVariant::fromValue(r.id));
+    dishes[r.category] << dish;
+  }
+  QSet<QString> shown;
+  for (const QString& category : store_->categories()) {
+    // A category stored once as text and once as bytes is one node.
+    if (shown.contains(category)) continue;
+    shown.insert(category);
+    node(category, root)->addChildren(dishes.take(category));
+  }
+  // Every recipe's category is among the distinct ones; anything else would be a leak.
+  for (QList<QTreeWidgetItem*>& rest : dishes) qDeleteAll(rest);
+}
+
 void TFrmMain::FormCreate() {
   QTreeWidget* tree = ui_->TreeView1;
   const QSignalBlocker quiet(tree);
   // One repaint for the whole tree instead of one per node.
   tree->setUpdatesEnabled(false);
-  tree->clear();
   try {
-    auto* root = new QTreeWidgetItem(tree, QStringList(QStringLiteral("Kelpo")));
-    // Each node shows its whole text as a tool tip too, for a tree scrolled sideways.
-    const auto node = [](const QString& text, QTreeWidgetItem* parent = nullptr) {
-      auto* item = new QTreeWidgetItem(parent, QStringList(text));
-      item->setToolTip(0, text);
-      return item;
-    };
-    ADOQuery1->close();
-    ADOQuery1->clearSql();
-    ADOQuery1->setSql(QString::fromUtf8(recipes::kDistinctCategories));
-    ADOQuery1->open();
-    ADOQuery1->first();
-    const int categories = ADOQuery1->recordCount();
-    const QString category = QStringLiteral("类别");
-    const QString name = QStringLiteral("菜谱");
-    for (int i = 0; i < categories; ++i) {
-      auto* categoryNode = node(ADOQuery1->text(category), root);
-      ADOQuery2->close();
-      ADOQuery2->clearSql();
-      ADOQuery2->setSql(QString::fromUtf8(recipes::kRecipesOfCategory));
-      ADOQuery2->setParameters({ADOQuery1->text(category)});
-      ADOQuery2->open();
-      ADOQuery2->first();
-      const int count = ADOQuery2->recordCount();
-      QList<QTreeWidgetItem*> dishes;
-      dishes.reserve(count);
-      for (int j = 0; j < count; ++j) {
-        dishes << node(ADOQuery2->text(name));
-        ADOQuery2->next();
-      }
-      categoryNode->addChildren(dishes);
-      ADOQuery1->next();
-    }
-  } catch (const std::exception&) {
+    fillTree();
+  } catch (const std::exception& e) {
     tree->setUpdatesEnabled(true);
-    messageBox(QString::fromUtf8("找不到数据库，引起该问题的原因是数据库文件可能被人为删除或改名."),
+    // The reason goes in parentheses after the message, as the program's other messages have it.
+    messageBox(QString::fromUtf8("找不到数据库，引起该问题的原因是数据库文件可能被人为删除或改名.") +
+                   QStringLiteral("（%1）").arg(toQString(e.what())),
                QString::fromUtf8("无法打开数据库"), MessageIcon::None, QMessageBox::Ok, this);
     // The program ends instead of entering its message loop (see the start-up).
     terminating_ = true;
@@ -200,6 +206,9 @@ void TFrmMain::openDetail(const QString& sql, const QVariantList& parameters) {
   ADOQuery3->setSql(sql);
   ADOQuery3->setParameters(parameters);
   ADOQuery3->open();
+  // The tree is built, and every change written, through the recipe store on this connection.
+  store_ = new recipes::Catalogue(ADOConnect, programFolder_, this);
+  store_->setObjectName(QStringLiteral("Catalogue"));
 }
 
 void TFrmMain::TreeView1Change(QTreeWidgetItem* node) {
@@ -209,14 +218,14 @@ void TFrmMain::TreeView1Change(QTreeWidgetItem* node) {
   for (QTreeWidgetItem* p = node->parent(); p != nullptr; p = p->parent()) ++level;
   if (level == 0) {
     openDetail(QString::fromUtf8(recipes::kAllRecipes), {});
-    ui_->N2->setEnabled(false);
   } else if (level == 1) {
     openDetail(QString::fromUtf8(recipes::kRecipesOfCategory), {node->text(0)});
-    ui_->N2->setEnabled(false);
   } else {
     openDetail(QString::fromUtf8(recipes::kOneRecipe), {node->text(0), node->parent()->text(0)});
-    ui_->N2->setEnabled(true);
   }
+  // Only a recipe can be printed.
+  ui_->N2->setEnabled(level == 2);
+  ui_->N14->setEnabled(level == 2);
   ui_->Memo1->setPlainText(recipes::fromStoredLines(ADOQuery3->text(QStringLiteral("配料"))));
   ui_->Memo2->setPlainText(recipes::fromStoredLines(ADOQuery3->text(QStringLiteral("方法"))));
   // A picture that cannot be loaded stops the handler here: the photograph and the tips keep
@@ -232,7 +241,11 @@ void TFrmMain::runWindow(QDialog* window) {
   runner_(*owned);
 }
 
-void TFrmMain::N6Click() { runWindow(new TAddData(ADOConnect, programFolder_, this)); }
+void TFrmMain::N6Click() {
+  runWindow(new TAddData(store_, programFolder_, this));
+  // What was added shows at once.
+  refreshTree();
+}
 void TFrmMain::N9Click() { runWindow(new TSeach(ADOConnect, programFolder_, this)); }
 void TFrmMain::N13Click() { runWindow(new TMySoft(this)); }
 

@@ -18,18 +18,27 @@ class TFrmMain;
 
 namespace kelpo {
 
+namespace recipes {
+class Catalogue;
+}
+namespace report {
+class TfrReport;
+}
+
 class TFrmMain : public QMainWindow {
   Q_OBJECT
  public:
-  // Opens the connection and the detail query (a missing database raises DatabaseError),
-  // then builds the tree. A failure while building shows the start-up message and asks the
-  // program to end: terminating() tells so.
+  // Opens the catalogue in `catalogueFolder` (Kelpo.db there; pictures resolved against it)
+  // and the detail query (a missing database raises DatabaseError), then builds the tree. A
+  // failure while building shows the start-up message and asks the program to end:
+  // terminating() tells so. Without a folder, the user's catalogue folder.
   explicit TFrmMain(QWidget* parent = nullptr);
+  explicit TFrmMain(const QString& catalogueFolder, QWidget* parent = nullptr);
   ~TFrmMain() override;
 
   bool terminating() const { return terminating_; }
 
-  // The folder pictures are resolved against; the executable's folder unless set.
+  // The folder pictures are resolved against; the catalogue folder unless set.
   void setProgramFolder(const QString& folder) { programFolder_ = folder; }
   QString programFolder() const { return programFolder_; }
 
@@ -41,6 +50,7 @@ class TFrmMain : public QMainWindow {
   void setWindowRunner(WindowRunner runner) { runner_ = std::move(runner); }
 
   Connection* connection() const { return ADOConnect; }
+  recipes::Catalogue* catalogue() const { return store_; }
   Query* detailQuery() const { return ADOQuery3; }
   Ui::TFrmMain* ui() const { return ui_.get(); }
   // The picture the photograph box shows.
@@ -52,20 +62,35 @@ class TFrmMain : public QMainWindow {
   // Handlers; failures leave them as exceptions (the connected signals report them).
   void FormCreate();
   void TreeView1Change(QTreeWidgetItem* node);
+  void N2Click();   // 打印
+  void N14Click();  // 打印完整菜谱
   void N6Click();   // 添加
+  void N7Click();   // 删除
+  void N8Click();   // 修改
   void N9Click();   // 查询
   void N13Click();  // 说明
 
+  // Builds the tree again from the catalogue, keeping the expanded categories and the selected
+  // node; `select`, when given, is the recipe to select instead. Failures are raised.
+  void refreshTree(qint64 select = 0);
+
+  // The status note the preview of a recipe sheet shows when the full sheet stands in for the
+  // stored one.
+  static QString fullSheetNote();
+
  private:
+  void fillTree();
+  void showFullSheet(const QString& note);
+  void clearDetails();
   void showPhotograph(const QImage& image);
   void openDetail(const QString& sql, const QVariantList& parameters);
   void runWindow(QDialog* window);
 
   std::unique_ptr<Ui::TFrmMain> ui_;
   Connection* ADOConnect = nullptr;
-  Query* ADOQuery1 = nullptr;
-  Query* ADOQuery2 = nullptr;
   Query* ADOQuery3 = nullptr;
+  recipes::Catalogue* store_ = nullptr;
+  report::TfrReport* frReport1 = nullptr;
   QImage photograph_;
   QString programFolder_;
   Opener opener_;

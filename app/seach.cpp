@@ -11,7 +11,7 @@
 
 #include "app/form_helpers.h"
 #include "app/kelpo_application.h"
-#include "app/recipe_store.h"
+#include "app/catalogue/recipe_store.h"
 #include "ui_seach.h"
 
 namespace kelpo {

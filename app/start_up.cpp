@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <memory>
 
+#include "app/catalogue/catalogue_folder.h"
 #include "app/frm_main.h"
 #include "app/kelpo_application.h"
 #include "app/my_soft.h"
@@ -21,7 +22,14 @@
 
 namespace kelpo {
 
-int runKelpo(KelpoApplication& app, void (*created)(TFrmMain&)) {
+int runKelpo(KelpoApplication& app, void (*created)(TFrmMain&), const QString& catalogueFolder) {
+  QString folder = catalogueFolder;
+  if (folder.isEmpty()) {
+    folder = recipes::catalogueFolder();
+    // A user's first start: the catalogue begins as a copy of the sample. Without a sample
+    // the window's opening names the missing file.
+    recipes::prepareCatalogueFolder(folder);
+  }
   // Report values print and read dates, times and numbers in the user's locale.
   report::InstallUserLocale(QLocale::system());
   // The report engine's printer model comes first: templates read while the window is
@@ -41,7 +49,7 @@ int runKelpo(KelpoApplication& app, void (*created)(TFrmMain&)) {
   report::frInstallScripting();
   std::unique_ptr<TFrmMain> window;
   try {
-    window = std::make_unique<TFrmMain>();
+    window = std::make_unique<TFrmMain>(folder);
   } catch (const DatabaseError& e) {
     // Without its database the program cannot work: the message names the file by its full
     // path, and the program ends with a failure status instead of running on without a window.

@@ -73,7 +73,7 @@ void repaint(benchmark::State& state, QWidget& window) {
 void BM_RepaintCatalogueWindow(benchmark::State& state) {
   application();
   catalogue();
-  kelpo::TFrmMain window;
+  kelpo::TFrmMain window(QDir::currentPath() + QLatin1Char('/'));
   window.setProgramFolder(catalogue().folder());
   window.findChild<QTreeWidget*>(QStringLiteral("TreeView1"))->expandAll();
   repaint(state, window);

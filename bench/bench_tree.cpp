@@ -74,7 +74,7 @@ double residentMegabytes() {
 
 void BM_BuildTree(benchmark::State& state) {
   useLargeCatalogue();
-  kelpo::TFrmMain window;
+  kelpo::TFrmMain window(QDir::currentPath() + QLatin1Char('/'));
   const auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
   for (auto _ : state) window.FormCreate();
   int recipes = 0;
@@ -90,7 +90,7 @@ void BM_CatalogueWindow(benchmark::State& state) {
   useLargeCatalogue();
   double rss = 0;
   for (auto _ : state) {
-    auto window = std::make_unique<kelpo::TFrmMain>();
+    auto window = std::make_unique<kelpo::TFrmMain>(QDir::currentPath() + QLatin1Char('/'));
     window->show();
     QCoreApplication::processEvents();
     rss = residentMegabytes();

@@ -28,9 +28,11 @@ void setMessageHook(MessageHook h) { hook() = std::move(h); }
 
 QMessageBox::StandardButton messageBox(const QString& text, const QString& caption,
                                        MessageIcon icon, QMessageBox::StandardButtons buttons,
-                                       QWidget* parent) {
-  if (hook()) return hook()(MessageRecord{text, caption, icon, buttons});
+                                       QWidget* parent,
+                                       QMessageBox::StandardButton defaultButton) {
+  if (hook()) return hook()(MessageRecord{text, caption, icon, buttons, defaultButton});
   QMessageBox box(toQt(icon), caption, text, buttons, parent);
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

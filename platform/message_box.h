@@ -16,6 +16,8 @@ struct MessageRecord {
   QString caption;
   MessageIcon icon = MessageIcon::None;
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  // The button Enter presses; NoButton leaves the choice to the box.
+  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 // Plain message: caption is the application title, one OK button, no icon.
@@ -25,7 +27,9 @@ void showMessage(const QString& text, QWidget* parent = nullptr);
 QMessageBox::StandardButton messageBox(const QString& text, const QString& caption,
                                        MessageIcon icon,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                       QWidget* parent = nullptr);
+                                       QWidget* parent = nullptr,
+                                       QMessageBox::StandardButton defaultButton =
+                                           QMessageBox::NoButton);
 
 // While a hook is set every box is handed to it instead of being shown; it returns the button
 // "pressed". Pass an empty function to show boxes again.

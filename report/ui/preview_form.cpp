@@ -194,6 +194,8 @@ void TfrPreviewForm::attach(TfrReport& report) {
   if (!report.Title.empty()) caption += QStringLiteral(" - ") + toQString(report.Title);
   setWindowTitle(caption);
   setupButtons();
+  note_ = report.property(kPreviewNoteProperty).toString();
+  ui_->Label2->setText(note_);
   initView(true);
   ui_->VScrollBar->setValue(0);
   ui_->HScrollBar->setValue(0);
@@ -596,7 +598,7 @@ void TfrPreviewForm::boxMouseMove(QMouseEvent* e) {
     const std::size_t mark = hit.link.find('@');
     if (mark != std::string::npos)
       text = QStringLiteral("页 ") + toQString(hit.link.substr(mark + 1));
-    ui_->Label2->setText(text);
+    ui_->Label2->setText(text.isEmpty() ? note_ : text);
     return;
   }
 }

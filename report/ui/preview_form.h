@@ -45,6 +45,10 @@ class TfrPBox : public QWidget {
 
 enum class TfrPreviewZoom { pzPercent, pzPageWidth, pzOnePage, pzTwoPages };
 
+// A report's dynamic property whose text the preview shows in its status bar while no link is
+// pointed at (a host says there why it shows this report).
+inline constexpr const char* kPreviewNoteProperty = "PreviewNote";
+
 class TfrPreviewForm : public QDialog {
   Q_OBJECT
   friend class TfrPBox;
@@ -75,6 +79,8 @@ class TfrPreviewForm : public QDialog {
   int unpackedPageCount() const;
   QString pageText() const;
   QString linkText() const;
+  // The report's note (kPreviewNoteProperty), shown where link texts go.
+  QString noteText() const { return note_; }
   QString zoomCaption() const;
   QScrollBar* verticalBar() const;
   QScrollBar* horizontalBar() const;
@@ -182,6 +188,7 @@ class TfrPreviewForm : public QDialog {
   int searchPage_ = 0;
   int resume_ = 0;
   bool found_ = false;
+  QString note_;
   QRect foundRect_;
   QRect highlight_;  // box pixels inverted by the next paint only
 };

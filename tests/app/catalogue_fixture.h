@@ -40,14 +40,22 @@ class MessageCapture {
   MessageCapture() {
     setMessageHook([this](const MessageRecord& record) {
       records.push_back(record);
-      return QMessageBox::Ok;
+      return answer;
     });
   }
   ~MessageCapture() { setMessageHook({}); }
   MessageCapture(const MessageCapture&) = delete;
   MessageCapture& operator=(const MessageCapture&) = delete;
 
+  QStringList texts() const {
+    QStringList list;
+    for (const auto& r : records) list << r.text;
+    return list;
+  }
+
   std::vector<MessageRecord> records;
+  // The button each box is answered with (OK unless set).
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
 };
 
 // One recipe row; a null pointer stores a null value.

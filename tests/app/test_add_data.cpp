@@ -27,7 +27,7 @@
 
 #include "app/add_data.h"
 #include "app/open_picture_dialog.h"
-#include "app/recipe_store.h"
+#include "app/catalogue/recipe_store.h"
 #include "platform/error.h"
 #include "platform/picture.h"
 #include "platform/text.h"
@@ -168,18 +168,19 @@ TEST_F(AddWindow, StoresUntrimmedTextsAndReportsSuccessOnlyOnceTheRowIsStored) {
             (QStringList{QStringLiteral("湘菜 "), QStringLiteral(" 剁椒鱼头"),
                          QStringLiteral("鱼头\r\n剁椒"), QStringLiteral("蒸"),
                          QStringLiteral("\\Pictures\\家常菜\\红烧肉.jpg"), QStringLiteral("  ")}));
-  // The name, tips, ingredients and method boxes are emptied; category and picture stay.
+  // The texts and the photograph are cleared for the next recipe; the category stays.
   EXPECT_EQ(ui.Edit1->text(), QString());
   EXPECT_EQ(ui.Memo1->toPlainText(), QString());
   EXPECT_EQ(ui.Memo3->toPlainText(), QString());
   EXPECT_EQ(ui.Memo2->toPlainText(), QString());
   EXPECT_EQ(ui.ComboBox1->currentText(), QStringLiteral("湘菜 "));
-  EXPECT_EQ(window->chosenPictureFile(), redPhoto_);
+  EXPECT_EQ(window->chosenPictureFile(), QString());
+  EXPECT_EQ(window->photograph(), recipes::placeholderPhotograph());
   // A category typed for one recipe does not join the list.
   EXPECT_EQ(ui.ComboBox1->count(), 2);
 }
 
-TEST_F(AddWindow, SecondAdditionReusesTheChosenPictureAndEmptyTipsStoreNone) {
+TEST_F(AddWindow, TheNextRecipeNeverGetsThePreviousPhotographAndEmptyTipsStoreNone) {
   auto window = open();
   AddWidgets ui(window.get());
   choose(*window, bluePhoto_);
@@ -196,33 +197,29 @@ TEST_F(AddWindow, SecondAdditionReusesTheChosenPictureAndEmptyTipsStoreNone) {
   const auto stored = rows(kSelectAll);
   ASSERT_EQ(stored.size(), 5u);
   EXPECT_EQ(stored[3][4], QStringLiteral("\\Pictures\\家常菜\\清蒸鱼.bmp"));
-  EXPECT_EQ(stored[4][4], QStringLiteral("\\Pictures\\家常菜\\清蒸鱼.bmp"));
+  EXPECT_EQ(stored[4][4], QString());
   EXPECT_EQ(stored[3][5], QStringLiteral("鲜"));
   EXPECT_EQ(stored[4][5], QStringLiteral("无"));
   // The stored value resolves to the chosen file again.
-  EXPECT_EQ(loadPicture(recipes::picturePathForDisplay(programFolder_, stored[4][4])).size(),
+  EXPECT_EQ(loadPicture(recipes::picturePathForDisplay(programFolder_, stored[3][4])).size(),
             QSize(30, 40));
 }
 
-TEST_F(AddWindow, WithoutAChosenPictureNothingIsStoredAndNothingSaid) {
+TEST_F(AddWindow, ARecipeWithoutAPhotographIsStored) {
   auto window = open();
   AddWidgets ui(window.get());
   MessageCapture messages;
   fill(*window, QStringLiteral("川菜"), QStringLiteral("水煮鱼"), QStringLiteral("鱼"),
        QStringLiteral("煮"), QStringLiteral("辣"));
   ui.Button1->click();
-  EXPECT_TRUE(messages.records.empty());
-  EXPECT_EQ(storedRows(), 3);
-  EXPECT_EQ(ui.Edit1->text(), QStringLiteral("水煮鱼"));
-  EXPECT_EQ(ui.Memo1->toPlainText(), QStringLiteral("辣"));
-
-  // Cancelling the chooser chooses nothing either; the row started before was never posted.
-  choose(*window, QString());
-  ui.Button1->click();
-  EXPECT_EQ(storedRows(), 3);
-  choose(*window, redPhoto_);
-  ui.Button1->click();
-  EXPECT_EQ(storedRows(), 4);
+  EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("添加成功！")});
+  const auto stored = rows(kSelectAll);
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[3][1], QStringLiteral("水煮鱼"));
+  EXPECT_EQ(stored[3][4], QString());
+  EXPECT_EQ(stored[3][5], QStringLiteral("辣"));
+  // The column's default stands for what the form does not hold.
+  EXPECT_EQ(rows("select 特点 from 饮食 order by rowid")[3][0], QStringLiteral("家常"));
 }
 
 TEST_F(AddWindow, DuplicateIsTheExactNameOverAllCategories) {
@@ -315,7 +312,7 @@ TEST_F(AddWindow, PictureTheStoredPathCouldNotFindIsCopiedIntoItsCategoryFolder)
          QStringLiteral("法"), QString());
     ui.Button1->click();
     ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("添加成功！")});
-    EXPECT_EQ(window->chosenPictureFile(), c.chosen);
+    EXPECT_EQ(window->chosenPictureFile(), QString());
     const QString stored = rows(kSelectAll).back()[4];
     if (!c.stored.isEmpty()) {
       EXPECT_EQ(stored, c.stored);

@@ -42,7 +42,7 @@ TEST_F(CataloguePreviewTest, PrintShowsThePreviewOfTheSelectedRecipe) {
   writeCatalogue({{"家常菜", "番茄炒蛋", "番茄 2个", "鸡蛋打散", nullptr, "番茄要熟"},
                   {"家常菜", "拍黄瓜", "黄瓜 1根", "拍碎", nullptr, "现拍现吃"}});
   MessageCapture messages;
-  auto window = std::make_unique<TFrmMain>();
+  auto window = std::make_unique<TFrmMain>(programFolder_);
   window->setProgramFolder(programFolder_);
   auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
   QTreeWidgetItem* category = tree->topLevelItem(0)->child(0);

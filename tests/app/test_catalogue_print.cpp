@@ -21,7 +21,7 @@ TEST_F(CatalogueTest, PrintShowsTheSelectedRecipesSheet) {
       {{"川菜", "麻婆豆腐", "豆腐 1块", "1. 豆腐切块\r\n2. 下锅", "\\Pictures\\a.bmp", "趁热吃"},
        {"川菜", "回锅肉", "五花肉", "先煮后炒", "\\Pictures\\a.bmp", "肉要煮透"}});
   writePhoto(QStringLiteral("Pictures/a.bmp"), Qt::red);
-  TFrmMain window;
+  TFrmMain window(programFolder_);
   window.setProgramFolder(programFolder_);
   auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
   auto* print = window.findChild<QAction*>(QStringLiteral("N2"));

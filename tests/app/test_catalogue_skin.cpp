@@ -15,7 +15,7 @@ using namespace catalogue_testing;
 TEST_F(CatalogueTest, CatalogueWindowCarriesSkinData1WithTheStoredSkin) {
   writeCatalogue({});
   MessageCapture messages;
-  TFrmMain window;
+  TFrmMain window(programFolder_);
   auto* skinData =
       window.findChild<skin::TSkinData*>(QStringLiteral("SkinData1"), Qt::FindDirectChildrenOnly);
   ASSERT_NE(skinData, nullptr);

@@ -75,7 +75,7 @@ class StartUpTest : public CatalogueTest {};
 
 TEST_F(StartUpTest, WithoutADatabaseTheProgramSaysWhichFileAndFails) {
   MessageCapture messages;
-  EXPECT_NE(runKelpo(application()), 0);
+  EXPECT_NE(runKelpo(application(), nullptr, programFolder_), 0);
   ASSERT_EQ(messages.records.size(), 1u);
   // The full path, since the file is looked for in the current directory.
   EXPECT_TRUE(messages.records[0].text.contains(path(QStringLiteral("Kelpo.db"))))
@@ -88,7 +88,7 @@ TEST_F(StartUpTest, AnUnreadableDatabaseFailsTheSameWay) {
   file.write(QByteArray(4096, 'x'));
   file.close();
   MessageCapture messages;
-  EXPECT_NE(runKelpo(application()), 0);
+  EXPECT_NE(runKelpo(application(), nullptr, programFolder_), 0);
   ASSERT_EQ(messages.records.size(), 1u);
   EXPECT_TRUE(messages.records[0].text.contains(u8("Kelpo.db")));
 }
@@ -102,7 +102,7 @@ TEST_F(StartUpTest, ATreeFailureEndsTheProgramAfterItsMessage) {
   db.close();
   MessageCapture messages;
   // Were the message loop entered, nothing would end it and the test would hang.
-  EXPECT_NE(runKelpo(application()), 0);
+  EXPECT_NE(runKelpo(application(), nullptr, programFolder_), 0);
   ASSERT_EQ(messages.records.size(), 1u);
   EXPECT_EQ(messages.records[0].caption, u8("无法打开数据库"));
 }
@@ -113,12 +113,15 @@ TEST_F(StartUpTest, TheWindowRunsUntilClosedWithAHiddenAboutWindow) {
   static bool sawAbout = false;
   static bool wasShown = false;
   sawAbout = wasShown = false;
-  const int status = runKelpo(application(), [](TFrmMain& window) {
+  const int status = runKelpo(
+      application(),
+      [](TFrmMain& window) {
     const auto abouts = window.findChildren<TMySoft*>();
     sawAbout = abouts.size() == 1 && !abouts[0]->isVisible();
     wasShown = window.isVisible();
     QTimer::singleShot(0, &window, &QWidget::close);
-  });
+      },
+      programFolder_);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(sawAbout);
   EXPECT_TRUE(wasShown);

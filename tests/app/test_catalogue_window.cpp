@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "app/frm_main.h"
-#include "app/recipe_store.h"
+#include "app/catalogue/recipe_store.h"
 #include "catalogue_fixture.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -67,7 +67,7 @@ struct Widgets {
 class CatalogueWindowTest : public CatalogueTest {
  protected:
   std::unique_ptr<TFrmMain> openWindow() {
-    auto window = std::make_unique<TFrmMain>();
+    auto window = std::make_unique<TFrmMain>(programFolder_);
     window->setProgramFolder(programFolder_);
     return window;
   }
@@ -221,8 +221,6 @@ TEST_F(CatalogueWindowTest, AFailedPhotographKeepsThePreviousPictureAndTipsAndSa
       {"一", "\\Pictures\\川菜\\不存在.bmp", "找不到图片文件", "Pictures/川菜/不存在.bmp"},
       {"二", "\\Pictures\\川菜\\说明.txt", "无法识别", "Pictures/川菜/说明.txt"},
       {"三", "Pictures\\川菜\\坏.jpg", "已损坏", "Pictures/川菜/坏.jpg"},
-      {"四", "", "没有图片", "四"},
-      {"五", nullptr, "没有图片", "五"},
   };
   std::vector<Recipe> recipes = {
       {"川菜", "麻婆豆腐", "豆腐", "切块", "\\Pictures\\川菜\\麻婆豆腐.bmp", "趁热吃"}};
@@ -255,6 +253,24 @@ TEST_F(CatalogueWindowTest, AFailedPhotographKeepsThePreviousPictureAndTipsAndSa
     // leading backslash doubles the one ending the program folder.
     const QString named = c.picture && *c.picture ? path(u8(c.names)) : u8(c.names);
     testing_messages::expectReadable(text, named);
+  }
+}
+
+TEST_F(CatalogueWindowTest, ARecipeWithoutAPhotographShowsThePlaceholderAndNoError) {
+  writeCatalogue({{"川菜", "麻婆豆腐", "豆腐", "切块", "\\Pictures\\川菜\\麻婆豆腐.bmp", "趁热吃"},
+                  {"川菜", "空", "空料", "空法", "", "空提示"},
+                  {"川菜", "无", "无料", "无法", nullptr, "无提示"}});
+  writePhoto(u8("Pictures/川菜/麻婆豆腐.bmp"), Qt::red);
+  auto window = openWindow();
+  const Widgets ui(*window);
+  for (const char* name : {"空", "无"}) {
+    SCOPED_TRACE(name);
+    select(*window, {u8("川菜"), u8("麻婆豆腐")});
+    MessageCapture messages;
+    select(*window, {u8("川菜"), u8(name)});
+    EXPECT_TRUE(messages.records.empty());
+    EXPECT_EQ(window->photograph(), recipes::placeholderPhotograph());
+    EXPECT_EQ(ui.Memo3->toPlainText(), u8(name) + u8("提示"));
   }
 }
 
@@ -311,7 +327,9 @@ TEST_F(CatalogueWindowTest, ATreeThatCannotBeBuiltShowsTheStartUpMessage) {
   EXPECT_TRUE(window->terminating());
   ASSERT_EQ(messages.records.size(), 1u);
   const MessageRecord& box = messages.records[0];
-  EXPECT_EQ(box.text, u8("找不到数据库，引起该问题的原因是数据库文件可能被人为删除或改名."));
+  // The message keeps its text and says the real reason in parentheses after it.
+  EXPECT_EQ(box.text, u8("找不到数据库，引起该问题的原因是数据库文件可能被人为删除或改名."
+                         "（“饮食”表中没有字段“菜谱”）"));
   EXPECT_EQ(box.caption, u8("无法打开数据库"));
   EXPECT_EQ(box.icon, MessageIcon::None);
   EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -320,7 +338,7 @@ TEST_F(CatalogueWindowTest, ATreeThatCannotBeBuiltShowsTheStartUpMessage) {
 TEST_F(CatalogueWindowTest, AMissingDatabaseFailsTheWindowNamingTheFile) {
   MessageCapture messages;
   try {
-    TFrmMain window;
+    TFrmMain window(programFolder_);
     FAIL() << "the window opened without its database";
   } catch (const DatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find("Kelpo.db"), std::string::npos) << e.what();
@@ -360,7 +378,7 @@ TEST_F(CatalogueWindowTest, LayoutIsFixedWithTheFormsFonts) {
   EXPECT_EQ(panels[0]->width(), 150);
   EXPECT_FALSE(panels[0]->text().isEmpty());
   EXPECT_FALSE(panels[1]->text().isEmpty());
-  for (const char* name : {"ADOConnect", "ADOQuery1", "ADOQuery2", "ADOQuery3"})
+  for (const char* name : {"ADOConnect", "ADOQuery3"})
     EXPECT_NE(window->findChild<QObject*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly),
               nullptr)
         << name;
@@ -385,12 +403,17 @@ TEST_F(CatalogueWindowTest, MenusOfferTheirItemsAndEachDoesItsOwnThing) {
     menus << menu->text() + u':' + items.join(u',');
   }
   EXPECT_EQ(menus,
-            (QStringList{u8("【文件】:打印 (off),-,退出系统"), u8("【操作】:添加,删除,修改,查询"),
+            (QStringList{u8("【文件】:打印 (off),打印完整菜谱 (off),-,退出系统"),
+                         u8("【操作】:添加,删除,修改,查询"),
                          u8("【帮助】:CCTV-生活频道-Kelpo,作者主页,说明")}));
 
   MessageCapture messages;
   const Widgets ui(*window);
-  for (QAction* item : {ui.N7, ui.N8, ui.N2}) item->trigger();  // nothing happens
+  // With no recipe selected, 删除 and 修改 say what to select; 打印 is off.
+  for (QAction* item : {ui.N7, ui.N8, ui.N2}) item->trigger();
+  EXPECT_EQ(messages.texts(), (QStringList{u8("请先在“菜谱目录”中选中要删除的菜谱。"),
+                                           u8("请先在“菜谱目录”中选中要修改的菜谱。")}));
+  messages.records.clear();
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_TRUE(windows.isEmpty());
   ui.N11->trigger();

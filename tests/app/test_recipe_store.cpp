@@ -1,7 +1,7 @@
 // The recipe store contract: picture paths both ways, bound statement values, appending.
 #include <gtest/gtest.h>
 
-#include "app/recipe_store.h"
+#include "app/catalogue/recipe_store.h"
 #include "catalogue_fixture.h"
 #include "platform/error.h"
 #include "platform/picture.h"

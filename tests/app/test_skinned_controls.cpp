@@ -96,7 +96,7 @@ TEST_F(SkinnedControls, CatalogueWindow) {
     QString path;
     ~Back() { QDir::setCurrent(path); }
   } back{previous};
-  TFrmMain window;
+  TFrmMain window(programFolder_);
   window.setProgramFolder(programFolder_);
   auto* tree = named<QTreeWidget>(&window, "TreeView1");
   tree->expandAll();

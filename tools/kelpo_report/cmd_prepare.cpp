@@ -6,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/recipe_store.h"
+#include "app/catalogue/catalogue_folder.h"
+#include "app/catalogue/recipe_store.h"
 #include "platform/error.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
@@ -41,10 +42,8 @@ bool isReportForm(const std::string& bytes) {
   return tag == 25 && length == bytes.size() - 8;
 }
 
-// The bundled catalogue lies beside the programs.
-std::string bundledCatalogue() {
-  return fromQString(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()) + "/Kelpo.db";
-}
+// Without --db a recipe comes from the user's catalogue, the one the catalogue window shows.
+std::string bundledCatalogue() { return fromQString(recipes::catalogueFile()); }
 
 struct Binding {
   std::string dataset, query;
@@ -132,11 +131,11 @@ int prepareReportFile(const std::vector<std::string>& args, int* pageCount) {
       !recipe.empty() ? (full ? report::fullRecipeTemplateStream() : report::recipeTemplateForm())
                       : readFile(templateFile);
   if (full) {
-    // The full sheet finds the recipe photographs below the program folder, as the recipe
+    // The full sheet finds the recipe photographs in the catalogue folder, as the recipe
     // windows do.
     sheet->OnGetValue = [](const std::string& name, report::Value& value) {
       if (report::sameName(name, "ProgramFolder"))
-        value = report::Value(fromQString(programFolder()));
+        value = report::Value(fromQString(recipes::catalogueFolder()));
     };
   }
   // Damaged templates are reported on the standard error instead of a message box.

@@ -1,5 +1,5 @@
 // Picture path rule and the placeholder photograph of the recipe windows.
-#include "app/recipe_store.h"
+#include "app/catalogue/recipe_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,12 @@
 
 namespace kelpo::recipes {
 
+QString connectionStringFor(const QString& folder) {
+  QString file = folder + QString::fromLatin1(kCatalogueFile);
+  file.replace(u'"', QStringLiteral("\"\""));
+  return QStringLiteral("Provider=SQLite;Data Source=\"%1\";Persist Security Info=False").arg(file);
+}
+
 QString picturePathForDisplay(const QString& programFolder, const QString& storedValue) {
   QString path = programFolder + storedValue;
   path.replace(u'\\', u'/');
@@ -20,10 +26,11 @@ QString picturePathForDisplay(const QString& programFolder, const QString& store
 
 QImage recipePhotograph(const QString& programFolder, const QString& storedValue,
                         const QString& recipeName) {
-  // An empty value would name the bare program folder; say what it means instead.
+  // An empty value would name the bare program folder. Without a recipe that is worth saying;
+  // a recipe stored without a photograph shows the placeholder.
   if (storedValue.isEmpty()) {
     if (recipeName.isEmpty()) throw PictureError(fromQString(QStringLiteral("没有可显示的菜谱")));
-    throw PictureError(fromQString(QStringLiteral("菜谱“%1”没有图片").arg(recipeName)));
+    return placeholderPhotograph();
   }
   return loadPicture(picturePathForDisplay(programFolder, storedValue));
 }

@@ -6,24 +6,30 @@
 
 namespace kelpo::recipes {
 
-// The database is a plain SQLite file found relative to the current directory. The original
-// connection also carried a database password; a SQLite file has no equivalent.
+// The database is a plain SQLite file; a SQLite file has no database password.
 inline constexpr const char* kConnectionString =
     "Provider=SQLite;Data Source=Kelpo.db;Persist Security Info=False";
+// The catalogue file of a catalogue folder (with its trailing separator).
+inline constexpr const char* kCatalogueFile = "Kelpo.db";
+// The connection string of the catalogue in `folder`, the file name quoted so a folder
+// holding ';' or quotes is still one name.
+QString connectionStringFor(const QString& folder);
 
 // Statement texts. Values go in as bound parameters at the `?` marks, so a value holding a
-// double quote or spelling a column name (菜谱, 类别) is still just a value.
+// double quote or spelling a column name (菜谱, 类别) is still just a value. Names and
+// categories are compared as text: a value another program stored as a BLOB or a number is
+// shown in the tree as text and must be found again by that text.
 inline constexpr const char* kAllRecipes = "select * from 饮食";
 inline constexpr const char* kDistinctCategories = "SELECT  distinct 类别 FROM 饮食";
-inline constexpr const char* kRecipesOfCategory = "select  *  from 饮食 where 类别=?";
-inline constexpr const char* kOneRecipe = "select  *  from 饮食 where 菜谱=?and 类别=?";
+inline constexpr const char* kRecipesOfCategory = "select  *  from 饮食 where cast(类别 as text)=?";
+inline constexpr const char* kOneRecipe = "select  *  from 饮食 where cast(菜谱 as text)=?and cast(类别 as text)=?";
 inline constexpr const char* kAddCategories = "select distinct 类别 from 饮食";
 inline constexpr const char* kTableForAppend = "SELECT  * FROM 饮食";
-inline constexpr const char* kRecipeByName = "select * from 饮食 where 菜谱=?";
+inline constexpr const char* kRecipeByName = "select * from 饮食 where cast(菜谱 as text)=?";
 inline constexpr const char* kSearchHead = "select  *  from 饮食 ";
 inline constexpr const char* kSearchByName = "where 菜谱  like '%' || ? || '%'";
 inline constexpr const char* kSearchByIngredient = "where 配料  like '%' || ? || '%'";
-inline constexpr const char* kChosenResult = "select  *  from 饮食 where 菜谱=?";
+inline constexpr const char* kChosenResult = "select  *  from 饮食 where cast(菜谱 as text)=?";
 
 // The longest 图片 value the add window stores, in GB18030 bytes.
 inline constexpr int kPicturePathLimit = 40;
@@ -33,9 +39,9 @@ inline constexpr int kPicturePathLimit = 40;
 // names the same file and is written single.
 QString picturePathForDisplay(const QString& programFolder, const QString& storedValue);
 
-// The photograph of a recipe row as the windows show it. A row without a picture (an empty
-// or null value) raises PictureError saying so for `recipeName`; a file that cannot be loaded
-// raises the picture layer's error.
+// The photograph of a recipe row as the windows show it. A recipe without a picture (an empty
+// or null value) shows the placeholder; no recipe at all (an empty `recipeName` and value)
+// raises PictureError saying so; a file that cannot be loaded raises the picture layer's error.
 QImage recipePhotograph(const QString& programFolder, const QString& storedValue,
                         const QString& recipeName);
 
