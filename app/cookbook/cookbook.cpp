@@ -1,5 +1,6 @@
 #include "app/cookbook/cookbook.h"
 
+#include "app/catalogue/recipe_store.h"
 #include "platform/database.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -25,18 +26,6 @@ bool isReportForm(const std::string& bytes) {
 
 }  // namespace
 
-QString cookbookStatement(int categoryCount) {
-  QString sql = QStringLiteral("select * from 饮食");
-  if (categoryCount > 0) {
-    QStringList marks;
-    for (int i = 0; i < categoryCount; ++i) marks.append(QStringLiteral("?"));
-    sql += QStringLiteral(" where 类别 in (%1)").arg(marks.join(QStringLiteral(", ")));
-  }
-  // A category comes where its first recipe stands in the catalogue.
-  return sql + QStringLiteral(
-                   " order by (select min(rowid) from 饮食 as c where c.类别 is 饮食.类别), rowid");
-}
-
 Cookbook::Cookbook(Connection* connection, const QString& folder, const CookbookOptions& options,
                    QObject* owner)
     : QObject(owner) {
@@ -44,7 +33,7 @@ Cookbook::Cookbook(Connection* connection, const QString& folder, const Cookbook
   recipes_ = new Query(this);
   recipes_->setObjectName(QStringLiteral("Recipes"));
   recipes_->setConnection(connection);
-  recipes_->setSql(cookbookStatement(static_cast<int>(options.categories.size())));
+  recipes_->setSql(cookbookRecipes(static_cast<int>(options.categories.size())));
   QVariantList parameters;
   for (const QString& c : options.categories) parameters.append(c);
   recipes_->setParameters(parameters);

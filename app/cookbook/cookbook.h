@@ -43,8 +43,4 @@ class Cookbook : public QObject {
   report::TfrReport* report_ = nullptr;
 };
 
-// The recipes of the chosen categories (all when none is chosen), grouped by category in the
-// catalogue's order and in the catalogue's order within each.
-QString cookbookStatement(int categoryCount);
-
 }  // namespace kelpo::recipes
