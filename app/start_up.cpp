@@ -1,7 +1,6 @@
 // Start-up: the catalogue window, the hidden about window, the message loop.
 #include "app/start_up.h"
 
-#include <QLocale>
 #include <memory>
 
 #include "app/catalogue/catalogue_folder.h"
@@ -11,14 +10,10 @@
 #include "platform/error.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "report/core/addin_registry.h"
-#include "report/core/report_interpreter.h"
-#include "report/expr/formatting.h"
+#include "report/ui/engine_start_up.h"
 #include "report/ui/passw_form.h"
 #include "report/ui/preview_form.h"
 #include "report/ui/print_run.h"
-#include "report/ui/printer.h"
-#include "report/ui/progress_form.h"
 
 namespace kelpo {
 
@@ -30,23 +25,14 @@ int runKelpo(KelpoApplication& app, void (*created)(TFrmMain&), const QString& c
     // the window's opening names the missing file.
     recipes::prepareCatalogueFolder(folder);
   }
-  // Report values print and read dates, times and numbers in the user's locale.
-  report::InstallUserLocale(QLocale::system());
-  // The report engine's printer model comes first: templates read while the window is
-  // created already ask it for paper and printer metrics.
-  report::createPrinterModel();
-  // Preparing runs inside the progress window, made once and kept.
-  report::installProgressForm();
+  // The report engine's program-wide objects, in the order the command-line tools use too.
+  report::startReportEngine();
   // Protected templates read from files ask for their password.
   report::installPasswForm();
-  // Templates may hold barcode views; their class must be known before the first one is read.
-  report::registerBarCodeView();
   // 打印 shows the prepared recipe sheet in the preview window.
   report::installPreviewForm();
   // The preview's print button asks the print dialog, then the print run prints.
   report::installPrintRun();
-  // The script interpreter and the function libraries, next to the global parser.
-  report::frInstallScripting();
   std::unique_ptr<TFrmMain> window;
   try {
     window = std::make_unique<TFrmMain>(folder);

@@ -228,6 +228,12 @@ Connection::Connection(QObject* owner) : QObject(owner) {}
 
 Connection::~Connection() { close(); }
 
+QString dataSourceConnectionString(const QString& file) {
+  QString quoted = file;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QStringLiteral("Data Source=\"") + quoted + QLatin1Char('"');
+}
+
 void Connection::setConnectionString(const QString& text) { connectionString_ = text; }
 
 QString Connection::dataSource() const {

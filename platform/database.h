@@ -50,6 +50,10 @@ class Connection : public QObject {
   sqlite3* db_ = nullptr;
 };
 
+// A connection string naming `file` as its Data Source, quoted so that any name (one holding
+// ';', '=' or quotes) means that file and nothing else.
+QString dataSourceConnectionString(const QString& file);
+
 // What a column holds, from its declared type (INTEGER, REAL, TEXT, BLOB, DATE ...).
 enum class FieldType { String, Integer, SmallInt, Byte, Currency, Boolean, Float, DateTime, Blob };
 

@@ -7,7 +7,8 @@
 #include "platform/text.h"
 #include "report/expr/names.h"
 #include "report/expr/parser.h"
-#include "tools/kelpo_report/command.h"
+#include "tools/cli_common/arguments.h"
+#include "tools/cli_common/subcommands.h"
 #include "tools/kelpo_report/report_data.h"
 
 namespace kelpo::tools {
@@ -25,35 +26,27 @@ struct Definition {
   Value value;
 };
 
-int runEval(const std::vector<std::string>& args) {
+void declare(cli::CommandLine& line) {
+  ReportData::addOptions(line, QStringLiteral("a SQLite file for --query"), true);
+  line.addOption({QStringLiteral("set")}, QStringLiteral("NAME=EXPRESSION"),
+                 QStringLiteral("a name the expression may use (repeatable)"));
+}
+
+int runEval(cli::CommandLine& line) {
   ReportData data;
+  data.read(line, true);
   std::vector<Definition> definitions;
-  std::string expression;
-  bool haveExpression = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string assignment;
-    if (data.consume(args, i)) continue;
-    if (arg == "--set" && i + 1 < args.size()) {
-      assignment = args[++i];
-    } else if (arg.rfind("--set=", 0) == 0) {
-      assignment = arg.substr(6);
-    } else if (!haveExpression) {
-      expression = utf8ToEngine(arg);
-      haveExpression = true;
-      continue;
-    } else {
-      throw Error("unexpected argument \"" + arg + "\"");
-    }
-    const std::size_t eq = assignment.find('=');
-    if (eq == std::string::npos || eq == 0)
-      throw Error("--set wants NAME=EXPRESSION, got \"" + assignment + "\"");
+  for (const QString& assignment : line.values(QStringLiteral("set"))) {
+    const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+      throw cli::UsageError("--set wants NAME=EXPRESSION, got \"" + assignment.toStdString() +
+                            "\"");
     Definition d;
-    d.name = utf8ToEngine(assignment.substr(0, eq));
-    d.expression = utf8ToEngine(assignment.substr(eq + 1));
+    d.name = utf8ToEngine(cli::argumentBytes(assignment.left(eq)));
+    d.expression = utf8ToEngine(cli::argumentBytes(assignment.mid(eq + 1)));
     definitions.push_back(std::move(d));
   }
-  if (!haveExpression) throw Error("eval wants an expression");
+  const std::string expression = utf8ToEngine(cli::argumentBytes(line.positional(1, 1)[0]));
 
   data.start(nullptr);
   TfrParser& parser = report::frParser();
@@ -81,9 +74,9 @@ int runEval(const std::vector<std::string>& args) {
 
 }  // namespace
 
-KELPO_REPORT_COMMAND("eval",
-                     "[--db FILE] [--query NAME=STATEMENT]... [--set NAME=EXPRESSION]... "
-                     "EXPRESSION  evaluate a report expression",
-                     runEval);
+KELPO_SUBCOMMAND({"eval", "EXPRESSION",
+                  "Evaluate a report expression and print its kind and value; names resolve "
+                  "as in a report (system variables, constants, fields of --query queries).",
+                  declare, runEval});
 
 }  // namespace kelpo::tools

@@ -1,52 +1,49 @@
 // kelpo-report expand: expands the bracketed pieces of a memo text and prints its lines.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/text.h"
 #include "report/expr/memo_expand.h"
-#include "tools/kelpo_report/command.h"
+#include "tools/cli_common/arguments.h"
+#include "tools/cli_common/subcommands.h"
 #include "tools/kelpo_report/report_data.h"
 
 namespace kelpo::tools {
 namespace {
 
 // "CODE" or "CODE:TEXT"; the code is decimal or 0x hexadecimal.
-void parseFormat(const std::string& spec, CommandView& view) {
-  const std::size_t colon = spec.find(':');
-  const std::string code = spec.substr(0, colon);
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(code.c_str(), &end, 0);
-  if (code.empty() || *end != '\0' || value > 0xFFFFFFFFul)
-    throw Error("--format wants CODE[:TEXT] with a decimal or 0x code, got \"" + spec + "\"");
+void parseFormat(const QString& spec, CommandView& view) {
+  const qsizetype colon = spec.indexOf(QLatin1Char(':'));
+  const QString code = colon < 0 ? spec : spec.left(colon);
+  bool ok = false;
+  const qulonglong value = code.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                               ? code.mid(2).toULongLong(&ok, 16)
+                               : code.toULongLong(&ok, 10);
+  if (code.isEmpty() || !ok || value > 0xFFFFFFFFull)
+    throw cli::UsageError(
+        "--format wants CODE[:TEXT] with a decimal or 0x code up to "
+        "0xFFFFFFFF, got \"" +
+        spec.toStdString() + "\"");
   view.code = static_cast<std::uint32_t>(value);
-  view.text = colon == std::string::npos ? std::string() : utf8ToEngine(spec.substr(colon + 1));
+  view.text = colon < 0 ? std::string() : utf8ToEngine(cli::argumentBytes(spec.mid(colon + 1)));
 }
 
-int runExpand(const std::vector<std::string>& args) {
+void declare(cli::CommandLine& line) {
+  ReportData::addOptions(line, QStringLiteral("a SQLite file for --query"), true);
+  line.addOption({QStringLiteral("format")}, QStringLiteral("CODE[:TEXT]"),
+                 QStringLiteral("the memo's display format"));
+  line.addFlag({QStringLiteral("hide-zeros")}, QStringLiteral("zero values print as nothing"));
+}
+
+int runExpand(cli::CommandLine& line) {
   ReportData data;
+  data.read(line, true);
   CommandView view;
-  std::string text;
-  bool haveText = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (data.consume(args, i)) continue;
-    if (arg == "--format" && i + 1 < args.size()) {
-      parseFormat(args[++i], view);
-    } else if (arg.rfind("--format=", 0) == 0) {
-      parseFormat(arg.substr(9), view);
-    } else if (arg == "--hide-zeros") {
-      view.hideZeros = true;
-    } else if (!haveText) {
-      text = utf8ToEngine(arg);
-      haveText = true;
-    } else {
-      throw Error("unexpected argument \"" + arg + "\"");
-    }
-  }
-  if (!haveText) throw Error("expand wants a memo text");
+  if (line.isSet(QStringLiteral("format"))) parseFormat(line.value(QStringLiteral("format")), view);
+  view.hideZeros = line.isSet(QStringLiteral("hide-zeros"));
+  const std::string text = utf8ToEngine(cli::argumentBytes(line.positional(1, 1)[0]));
   data.start(&view);
 
   // The memo's design text: one line per line of the argument.
@@ -59,9 +56,7 @@ int runExpand(const std::vector<std::string>& args) {
 
 }  // namespace
 
-KELPO_REPORT_COMMAND("expand",
-                     "[--db FILE] [--query NAME=STATEMENT]... [--format CODE[:TEXT]] "
-                     "[--hide-zeros] TEXT  expand the [...] pieces of a memo text",
-                     runExpand);
+KELPO_SUBCOMMAND({"expand", "TEXT", "Expand the [...] pieces of a memo text and print its lines.",
+                  declare, runExpand});
 
 }  // namespace kelpo::tools

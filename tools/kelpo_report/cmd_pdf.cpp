@@ -6,74 +6,64 @@
 
 #include "platform/error.h"
 #include "report/core/report.h"
-#include "tools/kelpo_report/command.h"
-#include "tools/kelpo_report/headless_app.h"
+#include "tools/cli_common/arguments.h"
+#include "tools/cli_common/input_file.h"
+#include "tools/cli_common/subcommands.h"
 #include "tools/kelpo_report/prepare.h"
 #include "tools/kelpo_report/print_options.h"
 
 namespace kelpo::tools {
 namespace {
 
-int runPdf(const std::vector<std::string>& args) {
-  report::TfrPrintOptions options;
-  std::vector<std::string> plain;
-  std::string recipe, db;
-  bool full = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (consumePrintOption(args, i, options, false)) continue;
-    const std::string& arg = args[i];
-    if (arg == "--recipe" || arg == "--db") {
-      if (i + 1 >= args.size()) throw Error(arg + " wants a value");
-      (arg == "--recipe" ? recipe : db) = args[++i];
-    } else if (arg == "--full") {
-      full = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      throw Error("unknown option \"" + arg + "\"");
-    } else {
-      plain.push_back(arg);
-    }
-  }
-  const bool fromRecipe = !recipe.empty();
-  if (!db.empty() && !fromRecipe) throw Error("--db goes with --recipe NAME");
-  if (full && !fromRecipe) throw Error("--full goes with --recipe NAME");
-  if (plain.size() != (fromRecipe ? 1u : 2u))
-    throw Error(fromRecipe ? "pdf --recipe NAME wants one output file"
-                           : "pdf wants FILE.frp and OUT.pdf");
-  const std::string out = plain.back();
+using cli::CommandLine;
 
-  // A recipe sheet is prepared exactly as the prepare command prepares it, into a scratch file.
-  QTemporaryDir scratch;
-  std::string frp = fromRecipe ? "" : plain[0];
-  if (fromRecipe) {
-    if (!scratch.isValid()) throw Error("cannot make a scratch directory");
-    frp = scratch.filePath(QStringLiteral("recipe.frp")).toStdString();
-    std::vector<std::string> prepareArgs = {"--recipe", recipe};
-    if (!db.empty()) prepareArgs.insert(prepareArgs.end(), {"--db", db});
-    if (full) prepareArgs.push_back("--full");
-    prepareArgs.push_back(frp);
-    int prepared = 0;
-    if (const int status = prepareReportFile(prepareArgs, &prepared); status != 0) return status;
-  }
+void declare(CommandLine& line) {
+  addPageOptions(line, false);
+  addPrepareOptions(line, false);
+}
 
-  HeadlessApplication app;
+int run(CommandLine& line) {
+  const report::TfrPrintOptions options = readPageOptions(line, false);
+  const bool fromRecipe = wantsRecipe(line);
+  const QStringList files = line.positional(fromRecipe ? 1 : 2, fromRecipe ? 1 : 2);
+  if (!fromRecipe && line.isSet(QStringLiteral("db")))
+    throw cli::UsageError("--db goes with --recipe NAME");
+  if (!fromRecipe && line.isSet(QStringLiteral("full")))
+    throw cli::UsageError("--full goes with --recipe NAME");
+  const std::string out = cli::argumentBytes(files.back());
+
   report::TfrReport report;
-  loadPreparedFile(frp, report);
-  auto target = report::makePdfTarget(QString::fromStdString(out));
-  const int pages = printCountingPages(report, options, *target);
-  if (pages == 0) {
-    QFile::remove(QString::fromStdString(out));
-    throw Error("no page of the report matches the page list");
+  if (fromRecipe) {
+    int prepared = 0;
+    loadPreparedBytes(prepareReport(line, false, "", &prepared), "", report);
+  } else {
+    loadPreparedFile(cli::argumentBytes(files[0]), report);
   }
+  // Qt writes PDF files by QString names, which cannot carry every name the system allows: the
+  // file is made in a scratch folder and copied under the name given.
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) cli::fail("cannot make a scratch folder");
+  const QString pdf = scratch.filePath(QStringLiteral("out.pdf"));
+  int pages = 0;
+  {
+    auto target = report::makePdfTarget(pdf);
+    pages = printCountingPages(report, options, *target);
+  }
+  if (pages == 0) cli::fail("no page of the report matches the page list");
+  QFile made(pdf);
+  if (!made.open(QIODevice::ReadOnly)) cli::fail("the PDF file was not made");
+  const QByteArray bytes = made.readAll();
+  cli::writeOutputFile(out,
+                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   std::printf("%d\n", pages);
-  return 0;
+  return cli::kExitOk;
 }
 
 }  // namespace
 
-KELPO_REPORT_COMMAND("pdf",
-                     "FILE.frp OUT.pdf [--pages LIST] [--odd|--even]  write prepared pages as a "
-                     "PDF file; or: --recipe NAME [--db FILE] OUT.pdf  the recipe sheet of one "
-                     "recipe",
-                     runPdf);
+KELPO_SUBCOMMAND({"pdf", "FILE.frp OUT.pdf\n--recipe NAME [--full] [--db FILE] OUT.pdf",
+                  "Write prepared pages, or the recipe sheet of one recipe, as a PDF file. "
+                  "Prints the number of pages written.",
+                  declare, run});
 
 }  // namespace kelpo::tools

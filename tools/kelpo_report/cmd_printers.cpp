@@ -3,30 +3,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
 #include "platform/text.h"
 #include "report/ui/printer.h"
-#include "tools/kelpo_report/command.h"
-#include "tools/kelpo_report/printer_session.h"
+#include "tools/cli_common/subcommands.h"
 
 namespace kelpo::tools {
 namespace {
 
-int runPrinters(const std::vector<std::string>& args) {
-  if (!args.empty()) throw Error("printers takes no arguments");
-  PrinterSession session;
-  report::TfrPrinter& printer = session.printer();
+int run(cli::CommandLine& line) {
+  line.positional(0, 0);
+  report::TfrPrinter& printer = report::createPrinterModel();
   const std::vector<std::string>& names = printer.printerNames();
   const int current = printer.printerIndex();
   std::printf("* %s\n", engineToUtf8(names[current]).c_str());
   for (int i = 0; i < static_cast<int>(names.size()); ++i)
     if (i != current) std::printf("  %s\n", engineToUtf8(names[i]).c_str());
-  return 0;
+  return cli::kExitOk;
 }
 
 }  // namespace
 
-KELPO_REPORT_COMMAND("printers", " list the printers, the current one first and marked with *",
-                     runPrinters);
+KELPO_SUBCOMMAND({"printers", "", "List the printers, the current one first and marked with *.",
+                  nullptr, run});
 
 }  // namespace kelpo::tools

@@ -1,21 +1,23 @@
-// What the pdf and print commands share: their page options and reading a prepared report.
+// What the commands that print or show prepared pages share: their page options and reading a
+// prepared-report file.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "report/ui/print_run.h"
+#include "tools/cli_common/command_line.h"
 
 namespace kelpo::tools {
 
-// Takes --pages LIST, --odd, --even and, when `withCopies`, --copies N, --collate and
-// --no-collate at args[i] (advancing i past a value); false for any other argument.
-bool consumePrintOption(const std::vector<std::string>& args, std::size_t& i,
-                        report::TfrPrintOptions& options, bool withCopies);
+// --pages LIST, --odd, --even and, with `withCopies`, --copies N, --collate, --no-collate.
+void addPageOptions(cli::CommandLine& line, bool withCopies);
+report::TfrPrintOptions readPageOptions(const cli::CommandLine& line, bool withCopies);
 
-// Loads a prepared-report file into the report's prepared pages; throws on a missing or damaged
-// file.
+// Loads a prepared-report file (read with the size limit of every input) into the report's
+// prepared pages; throws on an unreadable or damaged file.
 void loadPreparedFile(const std::string& fileName, report::TfrReport& report);
+// The same for prepared pages already in memory; `name` is for messages.
+void loadPreparedBytes(const std::string& data, const std::string& name, report::TfrReport& report);
 
 // Runs the print run into `target` and returns how many pages it sent.
 int printCountingPages(report::TfrReport& report, const report::TfrPrintOptions& options,

@@ -1,33 +1,22 @@
 #include "tools/kelpo_report/report_data.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
+#include "app/catalogue/catalogue_folder.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "report/core/report_interpreter.h"
 #include "report/expr/parser.h"
 #include "report/expr/variables.h"
+#include "tools/cli_common/arguments.h"
 
 namespace kelpo::tools {
 
-namespace {
-
-// The value of an option given as "--name VALUE" or "--name=VALUE", or nullptr.
-const std::string* optionValue(const std::vector<std::string>& args, std::size_t& i,
-                               const std::string& option, std::string& joined) {
-  const std::string& arg = args[i];
-  if (arg == option) {
-    if (i + 1 >= args.size()) throw Error(option + " wants a value");
-    return &args[++i];
-  }
-  if (arg.rfind(option + "=", 0) == 0) {
-    joined = arg.substr(option.size() + 1);
-    return &joined;
-  }
-  return nullptr;
+std::string defaultCatalogue() {
+  // The user's own catalogue, the one the catalogue window shows.
+  return recipes::catalogueFile().toStdString();
 }
-
-}  // namespace
 
 ReportData::ReportData() {
   form_.setObjectName(QStringLiteral("FrmMain"));
@@ -40,30 +29,35 @@ ReportData::~ReportData() {
   if (report::frEngine().report == &report) report::frEngine() = report::TfrEngineState{};
 }
 
-bool ReportData::consume(const std::vector<std::string>& args, std::size_t& i) {
-  std::string joined;
-  if (const std::string* file = optionValue(args, i, "--db", joined)) {
-    database_ = *file;
-    return true;
+void ReportData::addOptions(cli::CommandLine& line, const QString& databaseHelp, bool withQueries) {
+  line.addOption({QStringLiteral("db")}, QStringLiteral("FILE"), databaseHelp);
+  if (!withQueries) return;
+  line.addOption({QStringLiteral("query")}, QStringLiteral("NAME=STATEMENT"),
+                 QStringLiteral("a query on the database, named for the report (repeatable)"));
+}
+
+void ReportData::read(const cli::CommandLine& line, bool withQueries) {
+  if (line.isSet(QStringLiteral("db"))) {
+    database_ = line.fileName(QStringLiteral("db"));
+    if (database_.empty()) throw cli::UsageError("--db wants a file name");
   }
-  if (const std::string* q = optionValue(args, i, "--query", joined)) {
-    const std::size_t eq = q->find('=');
-    if (eq == std::string::npos || eq == 0)
-      throw Error("--query wants NAME=STATEMENT, got \"" + *q + "\"");
-    queries_.push_back({q->substr(0, eq), q->substr(eq + 1)});
-    return true;
+  if (!withQueries) return;
+  for (const QString& q : line.values(QStringLiteral("query"))) {
+    const qsizetype eq = q.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+      throw cli::UsageError("--query wants NAME=STATEMENT, got \"" + q.toStdString() + "\"");
+    queries_.push_back({q.left(eq).toStdString(), q.mid(eq + 1).toStdString()});
   }
-  return false;
 }
 
 void ReportData::start(report::TfrCurrentView* view) {
-  if (!queries_.empty() && database_.empty()) throw Error("--query needs --db FILE");
+  if (!queries_.empty() && database_.empty()) throw cli::UsageError("--query needs --db FILE");
   Connection* connection = nullptr;
   if (!database_.empty()) {
     connection = new Connection(&form_);
     connection->setObjectName(QStringLiteral("ADOConnection1"));
-    connection->setConnectionString(QStringLiteral("Data Source=") +
-                                    QString::fromStdString(database_));
+    // Quoted, so that a name holding ';' or '=' stays one file name.
+    connection->setConnectionString(dataSourceConnectionString(cli::argumentText(database_)));
     connection->open();
   }
   for (const QueryOption& option : queries_) {
@@ -87,11 +81,10 @@ void ReportData::start(report::TfrCurrentView* view) {
   parser.setValueCallback(report::ResolveVariable);
   // The report's function dispatch without a report: the function libraries and the
   // procedures that need no build.
-  parser.setFunctionCallback([](const std::string& name, const report::Value& p1,
-                                const report::Value& p2, const report::Value& p3,
-                                report::Value& result) {
-    report::DispatchFunction(nullptr, name, p1, p2, p3, result);
-  });
+  parser.setFunctionCallback(
+      [](const std::string& name, const report::Value& p1, const report::Value& p2,
+         const report::Value& p3,
+         report::Value& result) { report::DispatchFunction(nullptr, name, p1, p2, p3, result); });
 }
 
 }  // namespace kelpo::tools

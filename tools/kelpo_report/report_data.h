@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "report/expr/dictionary.h"
 #include "report/expr/engine_state.h"
+#include "tools/cli_common/command_line.h"
 
 namespace kelpo::tools {
 
@@ -27,6 +28,9 @@ class CommandView : public report::TfrCurrentView {
   bool hideZeros = false;
 };
 
+// The catalogue the recipe commands read when no --db is given.
+std::string defaultCatalogue();
+
 class ReportData {
  public:
   ReportData();
@@ -34,9 +38,13 @@ class ReportData {
   ReportData(const ReportData&) = delete;
   ReportData& operator=(const ReportData&) = delete;
 
-  // Takes --db FILE and --query NAME=STATEMENT at args[i] (advancing i past the value);
-  // returns false for any other argument.
-  bool consume(const std::vector<std::string>& args, std::size_t& i);
+  // Declares --db FILE and, `withQueries`, --query NAME=STATEMENT (repeatable);
+  // `databaseHelp` says what the database is for the command.
+  static void addOptions(cli::CommandLine& line, const QString& databaseHelp, bool withQueries);
+  // Takes them from a parsed command line (declared with the same `withQueries`).
+  void read(const cli::CommandLine& line, bool withQueries);
+  bool hasDatabase() const { return !database_.empty(); }
+  void setDatabase(std::string fileName) { database_ = std::move(fileName); }
 
   // Opens the database and the queries (each on its first row) and points the engine state
   // and the parser at this report. Queries without --db are an error.
@@ -50,8 +58,8 @@ class ReportData {
   struct QueryOption {
     std::string name, statement;  // UTF-8
   };
-  QObject form_;  // owns the connection and the queries, as a window would
-  std::string database_;
+  QObject form_;          // owns the connection and the queries, as a window would
+  std::string database_;  // file name bytes, as given
   std::vector<QueryOption> queries_;
   report::TfrDataDictionary dictionary_;
 };

@@ -14,6 +14,7 @@
 #include "skin/skin_ini.h"
 #include "skin/skin_reader.h"
 #include "skin/skin_stream.h"
+#include "tools/cli_common/input_file.h"
 #include "tools/skin_pack/lzh_encoder.h"
 #include "tools/skin_pack/package_writer.h"
 
@@ -25,11 +26,10 @@ struct Failure {
   std::string message;
 };
 
+// Only regular files of bounded size are read, so naming a device or a pipe cannot exhaust
+// the memory.
 std::string readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw Failure{"cannot read " + path.toStdString()};
-  const QByteArray bytes = file.readAll();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return kelpo::cli::readInputFile(QFile::encodeName(path).toStdString());
 }
 
 void writeFile(const QString& path, const std::string& bytes) {

@@ -10,7 +10,7 @@ check(0 "5150606050515060605\n" "" barcode --pattern code39 "ab#")
 check(1 "" "error: Barcode must be numeric\n" barcode EAN13 1.5 ${WORK_DIR}/x.png)
 check(1 "" "error: TfrBarcode:Code93 bad Data <abc>\n" barcode --pattern Code93 abc)
 check(1 "" "error: unknown barcode type \"23\".*\n" barcode --pattern 23 1)
-check(1 "" "error: the zoom must be a number, got \"x\"\n" barcode EAN13 1 ${WORK_DIR}/x.png --zoom x)
+check(2 "" "error: --zoom must be a number, got \"x\"\n${hint}" barcode EAN13 1 ${WORK_DIR}/x.png --zoom x)
 
 # Width and height of a PNG from its header.
 function(png_size file out)

@@ -74,7 +74,7 @@ foreach(want 番茄炒蛋 "配料" "做法" "鸡蛋打入碗中" "提示" "第 1
     message(SEND_ERROR "full.pdf lacks \"${want}\":\n${text}")
   endif()
 endforeach()
-check(1 "" "error: --full goes with --recipe NAME\n" pdf --full ${WORK_DIR}/recipe.frp ${WORK_DIR}/x.pdf)
+check(2 "" "error: --full goes with --recipe NAME\n${hint}" pdf --full ${WORK_DIR}/recipe.frp ${WORK_DIR}/x.pdf)
 
 # Printing to the test queue, when the machine has it.
 execute_process(COMMAND lpstat -p KelpoPDF RESULT_VARIABLE no_queue OUTPUT_QUIET ERROR_QUIET)
@@ -107,6 +107,6 @@ if(no_queue EQUAL 0)
     message(SEND_ERROR "the queue printed [${sizes}] in ${after}, want one A4 and one A5 job")
   endif()
   file(REMOVE ${after})
-  check(1 "" "error: [^\n]*valid integer[^\n]*\n" print ${sample} --printer KelpoPDF --copies x)
+  check(2 "" "error: --copies must be a whole number, got \"x\"\n${hint}" print ${sample} --printer KelpoPDF --copies x)
 endif()
 check(1 "" "error: no printer named \"没有这台打印机\"\n" print ${sample} --printer 没有这台打印机)

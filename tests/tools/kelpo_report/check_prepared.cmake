@@ -3,8 +3,10 @@
 include(${CMAKE_CURRENT_LIST_DIR}/check_function.cmake)
 
 set(noise "(QStandardPaths[^\n]*\n)?")
+# Pages are laid out on the virtual printer when no printer can be reached, as in the program.
+set(ENV{CUPS_SERVER} ${WORK_DIR}/no-cups-here)
 set(sample ${SAMPLES}/two_pages.frp)
-check(0 "prepared report: printer \"\" pages 2 generator 88\npage 1: size 9 2100x2970 orientation 0 bin 7 UseMargins 1 margins 10,20,30,40\n  metrics device 758x1071 units 758x1071 [^\n]*\n  object Title typ 0 [^\n]*\n    pos 40,30 size 300x40 flags 0x3 frameTyp 15 .*    text \\[宫保鸡丁 \\| 微辣 · 川菜\\].*  object URLWeb .*  object Line1 typ 4 .*page 2: size 11 2100x1480 orientation 1 bin 65535 UseMargins 0 margins 5,0,0,0\n.*  object Auto typ 0 [^\n]*\n    pos 214,40 size 96x20 .*"
+check(0 "prepared report: printer \"\" pages 2 generator 88\npage 1: size 9 2100x2970 orientation 0 bin 7 UseMargins 1 margins 10,20,30,40\n  metrics device 0x0 units 758x1071 offsets 0,0 / 18,18 printable 0x0 / 722x1035\n  object Title typ 0 [^\n]*\n    pos 40,30 size 300x40 flags 0x3 frameTyp 15 .*    text \\[宫保鸡丁 \\| 微辣 · 川菜\\].*  object URLWeb .*  object Line1 typ 4 .*page 2: size 11 2100x1480 orientation 1 bin 65535 UseMargins 0 margins 5,0,0,0\n.*  object Auto typ 0 [^\n]*\n    pos 214,40 size 96x20 .*"
   "${noise}" dump ${sample})
 
 file(MAKE_DIRECTORY ${WORK_DIR})

@@ -1,5 +1,6 @@
 # kelpo-report script: a script file or standard input compiled into readable instruction
 # lines, or the compile error with its line and column (exit status 1).
+include(${CMAKE_CURRENT_LIST_DIR}/check_function.cmake)
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 # script_case(NAME STATUS EXPECTED SOURCE [STDIN]): writes SOURCE to a file and compiles it,
