@@ -220,5 +220,47 @@ TEST_F(KelpoCatalogue, ExportThenImportGivesTheRecipesBack) {
   }
 }
 
+// The search command finds what the search window finds, in its order, one recipe a line.
+TEST_F(KelpoCatalogue, SearchesTheWayCooksType) {
+  {
+    const auto book = open(folder);
+    struct Row {
+      const char *category, *name, *ingredients;
+    };
+    for (const Row& row : {Row{"家常菜", "西红柿炒鸡蛋", "西红柿\r\n鸡蛋"},
+                           Row{"家常菜", "番茄牛腩", "番茄\r\n牛腩"},
+                           Row{"面食", "蔥油拌麵", "蔥\r\n麵條"}, Row{"面食", "长寿面", "面条"},
+                           Row{"烘焙", "100%全麦面包", "全麦粉"}}) {
+      Recipe r;
+      r.category = QString::fromUtf8(row.category);
+      r.name = QString::fromUtf8(row.name);
+      r.ingredients = QString::fromUtf8(row.ingredients);
+      book->add(r);
+    }
+  }
+  struct Case {
+    QStringList args;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"search", "xhs"}, "家常菜\t西红柿炒鸡蛋\n"},
+      {{"search", "XiHongShi"}, "家常菜\t西红柿炒鸡蛋\n"},
+      {{"search", "zhangshou"}, "面食\t长寿面\n"},
+      {{"search", "葱油拌面"}, "面食\t蔥油拌麵\n"},
+      {{"search", "番茄"}, "家常菜\t番茄牛腩\n家常菜\t西红柿炒鸡蛋\n"},
+      {{"search", "hgr"}, "川菜\t回锅肉\n"},
+      {{"search", "wuhuarou", "--by", "ingredient"}, "川菜\t回锅肉\n"},
+      {{"search", "nn", "--by", "ingredient"}, "家常菜\t番茄牛腩\n"},
+      {{"search", "%"}, "烘焙\t100%全麦面包\n"},
+      {{"search", "_"}, ""},
+      {{"search", "牛排"}, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 0) << c.args.join(u' ').toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8(c.out)) << c.args.join(u' ').toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace kelpo::recipes
