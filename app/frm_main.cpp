@@ -17,6 +17,7 @@
 #include "app/add_data.h"
 #include "app/catalogue/catalogue.h"
 #include "app/catalogue/catalogue_folder.h"
+#include "app/catalogue/recipe_search.h"
 #include "app/catalogue/recipe_store.h"
 #include "app/form_helpers.h"
 #include "app/kelpo_application.h"
@@ -201,6 +202,9 @@ void TFrmMain::FormCreate() {
   }
   tree->setCurrentItem(nullptr);
   tree->setUpdatesEnabled(true);
+  // The search index is built with the catalogue and follows its changes, so every search,
+  // the first included, is quick.
+  search_ = std::make_unique<recipes::RecipeSearch>(*store_);
 }
 
 void TFrmMain::openDetail(const QString& sql, const QVariantList& parameters) {
@@ -209,9 +213,6 @@ void TFrmMain::openDetail(const QString& sql, const QVariantList& parameters) {
   ADOQuery3->setSql(sql);
   ADOQuery3->setParameters(parameters);
   ADOQuery3->open();
-  // The tree is built, and every change written, through the recipe store on this connection.
-  store_ = new recipes::Catalogue(ADOConnect, programFolder_, this);
-  store_->setObjectName(QStringLiteral("Catalogue"));
 }
 
 void TFrmMain::TreeView1Change(QTreeWidgetItem* node) {
@@ -258,7 +259,7 @@ void TFrmMain::N6Click() {
   // What was added shows at once.
   refreshTree();
 }
-void TFrmMain::N9Click() { runWindow(new TSeach(ADOConnect, programFolder_, this)); }
+void TFrmMain::N9Click() { runWindow(new TSeach(ADOConnect, programFolder_, search_.get(), this)); }
 void TFrmMain::N13Click() { runWindow(new TMySoft(this)); }
 
 void TFrmMain::showPhotograph(const QImage& image) {

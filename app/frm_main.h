@@ -21,6 +21,7 @@ namespace kelpo {
 class PhotoLoader;
 namespace recipes {
 class Catalogue;
+class RecipeSearch;
 }
 namespace report {
 class TfrReport;
@@ -52,6 +53,8 @@ class TFrmMain : public QMainWindow {
 
   Connection* connection() const { return ADOConnect; }
   recipes::Catalogue* catalogue() const { return store_; }
+  // The catalogue's search, built once the tree is (null before).
+  recipes::RecipeSearch* recipeSearch() const { return search_.get(); }
   Query* detailQuery() const { return ADOQuery3; }
   Ui::TFrmMain* ui() const { return ui_.get(); }
   // The picture the photograph box shows.
@@ -93,6 +96,7 @@ class TFrmMain : public QMainWindow {
   Connection* ADOConnect = nullptr;
   Query* ADOQuery3 = nullptr;
   recipes::Catalogue* store_ = nullptr;
+  std::unique_ptr<recipes::RecipeSearch> search_;
   report::TfrReport* frReport1 = nullptr;
   QImage photograph_;
   PhotoLoader* photoLoader_ = nullptr;

@@ -28,8 +28,12 @@ void restart(Query* query, const QString& sql, const QVariantList& parameters) {
 
 }  // namespace
 
-TSeach::TSeach(Connection* connection, const QString& programFolder, QWidget* owner)
-    : QDialog(owner), ui_(std::make_unique<Ui::TSeach>()), programFolder_(programFolder) {
+TSeach::TSeach(Connection* connection, const QString& programFolder, recipes::RecipeSearch* search,
+               QWidget* owner)
+    : QDialog(owner),
+      ui_(std::make_unique<Ui::TSeach>()),
+      programFolder_(programFolder),
+      search_(search) {
   ui_->setupUi(this);
   // Fixed-size single border with a system menu only.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -41,9 +45,11 @@ TSeach::TSeach(Connection* connection, const QString& programFolder, QWidget* ow
   photograph_ = recipes::placeholderPhotograph();
   showStretched(ui_->Image1, photograph_);
 
-  ADOQuery1 = new Query(this);
-  ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-  ADOQuery1->setConnection(connection);
+  if (!search_) {
+    ownSearch_ = std::make_unique<recipes::RecipeSearch>(connection, programFolder);
+    search_ = ownSearch_.get();
+  }
+  // The results come from the catalogue's search; only the chosen recipe is read here.
   ADOQuery2 = new Query(this);
   ADOQuery2->setObjectName(QStringLiteral("ADOQuery2"));
   ADOQuery2->setConnection(connection);
@@ -74,18 +80,14 @@ void TSeach::RadioGroup1Click() {
 
 void TSeach::Button1Click() {
   const bool byName = ui_->RadioButton1->isChecked();
-  const QString condition =
-      QString::fromUtf8(byName ? recipes::kSearchByName : recipes::kSearchByIngredient);
-  // The typed text is used as it is, matched anywhere in the column.
+  // The typed text is used as it is: matched anywhere in the column, "%" and "_" included.
   const QString text = byName ? ui_->Edit1->text() : ui_->Edit2->text();
-  restart(ADOQuery1, QString::fromUtf8(recipes::kSearchHead) + condition, {text});
+  const std::vector<recipes::SearchHit> hits = search_->search(
+      text, byName ? recipes::SearchField::Name : recipes::SearchField::Ingredients);
 
   QComboBox* list = ui_->ComboBox1;
   list->clear();
-  while (!ADOQuery1->eof()) {
-    list->addItem(ADOQuery1->text(QStringLiteral("菜谱")));
-    ADOQuery1->next();
-  }
+  for (const recipes::SearchHit& hit : hits) list->addItem(hit.name);
   // Only the list shows the first name; the boxes below keep the recipe shown before.
   list->setCurrentIndex(list->count() > 0 ? 0 : -1);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+#include "app/catalogue/recipe_search.h"
 #include "platform/database.h"
 
 namespace Ui {
@@ -18,8 +19,10 @@ class TSeach : public QDialog {
   Q_OBJECT
  public:
   // Reads through its own queries on the catalogue window's connection; photographs are
-  // resolved against `programFolder` (with its trailing separator).
-  TSeach(Connection* connection, const QString& programFolder, QWidget* owner = nullptr);
+  // resolved against `programFolder` (with its trailing separator). Searches ask `search`, the
+  // catalogue's search; without one the window reads the catalogue into a search of its own.
+  TSeach(Connection* connection, const QString& programFolder,
+         recipes::RecipeSearch* search = nullptr, QWidget* owner = nullptr);
   ~TSeach() override;
 
   Ui::TSeach* ui() const { return ui_.get(); }
@@ -38,7 +41,8 @@ class TSeach : public QDialog {
  private:
   std::unique_ptr<Ui::TSeach> ui_;
   QString programFolder_;
-  Query* ADOQuery1 = nullptr;
+  std::unique_ptr<recipes::RecipeSearch> ownSearch_;
+  recipes::RecipeSearch* search_ = nullptr;
   Query* ADOQuery2 = nullptr;
   QImage photograph_;
   bool placed_ = false;

@@ -90,22 +90,14 @@ std::vector<Recipe> Catalogue::select(const QString& sql, const QVariantList& pa
     for (const QString& field : fields) {
       if (field == kIdColumn) continue;
       const QString text = query.text(field);
-      if (field == kCategory)
-        r.category = text;
-      else if (field == kName)
-        r.name = text;
-      else if (field == kIngredients)
-        r.ingredients = text;
-      else if (field == kMethod)
-        r.method = text;
-      else if (field == kPicture)
-        r.picture = text;
-      else if (field == kTips)
-        r.tips = text;
-      else if (field == kFeatures)
-        r.features = text;
-      else
-        r.others.append({field, query.value(field)});
+      if (field == kCategory) r.category = text;
+      else if (field == kName) r.name = text;
+      else if (field == kIngredients) r.ingredients = text;
+      else if (field == kMethod) r.method = text;
+      else if (field == kPicture) r.picture = text;
+      else if (field == kTips) r.tips = text;
+      else if (field == kFeatures) r.features = text;
+      else r.others.append({field, query.value(field)});
     }
     found.push_back(std::move(r));
   }
@@ -191,47 +183,59 @@ void Catalogue::insert(const Recipe& recipe) {
       values << value;
     }
   QStringList quoted;
-  for (const QString& n : names)
-    quoted << u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
-  connection_->execute(
-      QStringLiteral("insert into 饮食 (%1) values (%2)")
-          .arg(quoted.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-      values);
+  for (const QString& n : names) quoted << u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
+  connection_->execute(QStringLiteral("insert into 饮食 (%1) values (%2)")
+                           .arg(quoted.join(u','),
+                                QStringList(names.size(), QStringLiteral("?")).join(u',')),
+                       values);
 }
 
 qint64 Catalogue::add(const Recipe& recipe) { return addAll({recipe}).front(); }
 
 std::vector<qint64> Catalogue::addAll(const std::vector<Recipe>& recipes) {
+  return addAndReplace(recipes, {});
+}
+
+std::vector<qint64> Catalogue::addAndReplace(const std::vector<Recipe>& added,
+                                             const std::vector<Recipe>& replaced) {
   std::vector<qint64> ids;
+  std::vector<Recipe> before;
   inTransaction([&] {
-    for (const Recipe& r : recipes) {
+    for (const Recipe& r : added) {
       insert(r);
       ids.push_back(sqlite3_last_insert_rowid(connection_->handle()));
     }
+    for (const Recipe& r : replaced) before.push_back(updateRow(r));
   });
-  for (std::size_t i = 0; i < recipes.size(); ++i) {
-    RecipeChange change{RecipeChange::Kind::Added, {}, recipes[i]};
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    RecipeChange change{RecipeChange::Kind::Added, {}, added[i]};
     change.after.id = ids[i];
     emit changed(change);
   }
+  for (std::size_t i = 0; i < replaced.size(); ++i)
+    emit changed(RecipeChange{RecipeChange::Kind::Updated, before[i],
+                              read(replaced[i].id).value_or(replaced[i])});
   return ids;
+}
+
+Recipe Catalogue::updateRow(const Recipe& recipe) {
+  const std::optional<Recipe> before = read(recipe.id);
+  if (!before) raise(QStringLiteral("菜谱“%1”已不在菜谱库中，无法修改").arg(recipe.name));
+  QString sql = QStringLiteral("update 饮食 set 类别=?, 菜谱=?, 配料=?, 方法=?, 图片=?, 提示=?");
+  QVariantList values = {recipe.category, recipe.name,    recipe.ingredients,
+                         recipe.method,   recipe.picture, recipe.tips};
+  if (recipe.features && before->features) {
+    sql += QStringLiteral(", 特点=?");
+    values << *recipe.features;
+  }
+  connection_->execute(sql + QStringLiteral(" where _rowid_=?"),
+                       values << QVariant::fromValue(recipe.id));
+  return *before;
 }
 
 void Catalogue::update(const Recipe& recipe) {
   std::optional<Recipe> before;
-  inTransaction([&] {
-    before = read(recipe.id);
-    if (!before) raise(QStringLiteral("菜谱“%1”已不在菜谱库中，无法修改").arg(recipe.name));
-    QString sql = QStringLiteral("update 饮食 set 类别=?, 菜谱=?, 配料=?, 方法=?, 图片=?, 提示=?");
-    QVariantList values = {recipe.category, recipe.name,    recipe.ingredients,
-                           recipe.method,   recipe.picture, recipe.tips};
-    if (recipe.features && before->features) {
-      sql += QStringLiteral(", 特点=?");
-      values << *recipe.features;
-    }
-    connection_->execute(sql + QStringLiteral(" where _rowid_=?"),
-                         values << QVariant::fromValue(recipe.id));
-  });
+  inTransaction([&] { before = updateRow(recipe); });
   RecipeChange change{RecipeChange::Kind::Updated, *before, read(recipe.id).value_or(recipe)};
   emit changed(change);
 }

@@ -53,6 +53,11 @@ class Catalogue : public QObject {
   qint64 add(const Recipe& recipe);
   // Adds all or none (an import).
   std::vector<qint64> addAll(const std::vector<Recipe>& recipes);
+  // Adds `added` and writes `replaced` over their rows (by id, as update does) in one
+  // transaction: an import that replaces the recipes of the names it brings. Returns the new
+  // recipes' identities.
+  std::vector<qint64> addAndReplace(const std::vector<Recipe>& added,
+                                    const std::vector<Recipe>& replaced);
   // Writes category, name, ingredients, method, picture, tips (and 特点 when set) over the row
   // `recipe.id`; every other column keeps its value. A row that is gone raises an error.
   void update(const Recipe& recipe);
@@ -63,6 +68,9 @@ class Catalogue : public QObject {
   // last 14 copies. Runs by itself before the first change of a day; a failed copy raises an
   // error, and the change does not happen. Returns the copy's path.
   QString backUpToday();
+  // A consistent copy of the catalogue into `file` (a backup asked for; made under a passing
+  // name and renamed, so a copy cut short is never taken for one). Raises DatabaseError.
+  void backUpTo(const QString& file);
   // Where the day's copies lie (with its trailing separator).
   QString backupFolder() const;
   static constexpr int kBackupsKept = 14;
@@ -76,6 +84,8 @@ class Catalogue : public QObject {
  private:
   std::vector<Recipe> select(const QString& sql, const QVariantList& parameters) const;
   void insert(const Recipe& recipe);
+  // Inside a transaction: writes `recipe` over its row; returns the row as it was.
+  Recipe updateRow(const Recipe& recipe);
   template <typename Write>
   void inTransaction(Write write);
 

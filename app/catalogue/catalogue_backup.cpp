@@ -14,18 +14,20 @@
 namespace kelpo::recipes {
 namespace {
 
-[[noreturn]] void backupFailed(const QString& file, const QString& why) {
-  throw DatabaseError(fromQString(QStringLiteral("无法备份菜谱库到“%1”（%2），所以没有修改菜谱库")
-                                      .arg(QDir::toNativeSeparators(file), why)));
+[[noreturn]] void backupFailed(const QString& file, const QString& why, bool beforeChange = true) {
+  const QString message = beforeChange
+                              ? QStringLiteral("无法备份菜谱库到“%1”（%2），所以没有修改菜谱库")
+                              : QStringLiteral("无法备份菜谱库到“%1”（%2）");
+  throw DatabaseError(fromQString(message.arg(QDir::toNativeSeparators(file), why)));
 }
 
 // SQLite's online backup copies a consistent state of the file even while another program
 // writes to it, which a file copy does not.
-void copyDatabase(sqlite3* source, const QString& target) {
+void copyDatabase(sqlite3* source, const QString& target, bool beforeChange = true) {
   sqlite3* copy = nullptr;
   const QByteArray name = target.toUtf8();
-  int rc =
-      sqlite3_open_v2(name.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(name.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
   QString why;
   if (rc == SQLITE_OK) {
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
@@ -38,7 +40,8 @@ void copyDatabase(sqlite3* source, const QString& target) {
       do {
         rc = sqlite3_backup_step(backup, -1);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
-      } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 200));
+      } while (rc == SQLITE_OK ||
+               ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 200));
       sqlite3_backup_finish(backup);
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
@@ -50,11 +53,23 @@ void copyDatabase(sqlite3* source, const QString& target) {
   sqlite3_close_v2(copy);
   if (rc != SQLITE_OK) {
     QFile::remove(target);
-    backupFailed(target, why);
+    backupFailed(target, why, beforeChange);
   }
 }
 
 }  // namespace
+
+void Catalogue::backUpTo(const QString& file) {
+  if (connection_ == nullptr || !connection_->isOpen())
+    backupFailed(file, QStringLiteral("数据库没有打开"), false);
+  const QString part = file + QStringLiteral(".part");
+  QFile::remove(part);
+  copyDatabase(connection_->handle(), part, false);
+  if (!QFile::rename(part, file)) {
+    QFile::remove(part);
+    backupFailed(file, QStringLiteral("无法改名"), false);
+  }
+}
 
 QString Catalogue::backupFolder() const { return folder_ + QStringLiteral("backups/"); }
 

@@ -89,7 +89,8 @@ bool sameFile(const QString& a, const QString& b) {
 }  // namespace
 
 QString pictureForRecipe(const QString& programFolder, const QString& category,
-                         const QString& chosenFile) {
+                         const QString& chosenFile, bool* copied) {
+  if (copied) *copied = false;
   const QString value = storedPicturePath(programFolder, chosenFile);
   // A file that is gone cannot be copied; it is stored by the rule and reported on display.
   if (!QFileInfo(chosenFile).isFile() ||
@@ -126,10 +127,22 @@ QString pictureForRecipe(const QString& programFolder, const QString& category,
       throw Error(fromQString(QStringLiteral("无法把图片文件“%1”复制到“%2”（%3）")
                                   .arg(QDir::toNativeSeparators(chosenFile),
                                        QDir::toNativeSeparators(copy), source.errorString())));
+    if (copied) *copied = true;
     return prefix + name;
   }
   throw Error(fromQString(
       QStringLiteral("图片文件夹“%1”中没有空闲的文件名").arg(QDir::toNativeSeparators(target))));
+}
+
+QString cookbookRecipes(int categoryCount) {
+  QString sql = QString::fromUtf8(kAllRecipes);
+  if (categoryCount > 0) {
+    QStringList marks;
+    for (int i = 0; i < categoryCount; ++i) marks.append(QStringLiteral("?"));
+    sql += QStringLiteral(" where cast(类别 as text) in (%1)").arg(marks.join(QStringLiteral(", ")));
+  }
+  return sql + QStringLiteral(
+                   " order by (select min(rowid) from 饮食 as c where c.类别 is 饮食.类别), rowid");
 }
 
 QString fromStoredLines(const QString& stored) {

@@ -28,10 +28,12 @@ inline constexpr const char* kOneRecipe =
 inline constexpr const char* kAddCategories = "select distinct 类别 from 饮食";
 inline constexpr const char* kTableForAppend = "SELECT  * FROM 饮食";
 inline constexpr const char* kRecipeByName = "select * from 饮食 where cast(菜谱 as text)=?";
-inline constexpr const char* kSearchHead = "select  *  from 饮食 ";
-inline constexpr const char* kSearchByName = "where 菜谱  like '%' || ? || '%'";
-inline constexpr const char* kSearchByIngredient = "where 配料  like '%' || ? || '%'";
 inline constexpr const char* kChosenResult = "select  *  from 饮食 where cast(菜谱 as text)=?";
+
+// The recipes of a cookbook: those of `categoryCount` categories bound at the `?` marks (all
+// recipes when 0), grouped by category, a category where its first recipe stands in the
+// catalogue, and in the catalogue's order within it.
+QString cookbookRecipes(int categoryCount);
 
 // The longest 图片 value the add window stores, in GB18030 bytes.
 inline constexpr int kPicturePathLimit = 40;
@@ -58,9 +60,10 @@ QString storedPicturePath(const QString& programFolder, const QString& chosenFil
 // names it again is stored so. Any other file (outside the program folder, or too deep for 40
 // bytes) would leave a value that names nothing: it is copied into Pictures/<category>/ under
 // a name that fits the 40 bytes uncut, never over an existing file (the same picture already
-// there is reused), and the copy's value is stored. A failed copy raises Error.
+// there is reused), and the copy's value is stored. A failed copy raises Error. `copied` (when
+// given) tells whether a new file was made, which a caller whose write fails removes again.
 QString pictureForRecipe(const QString& programFolder, const QString& category,
-                         const QString& chosenFile);
+                         const QString& chosenFile, bool* copied = nullptr);
 
 // Multi-line values are stored with CR LF between lines; the edit boxes use LF.
 QString fromStoredLines(const QString& stored);

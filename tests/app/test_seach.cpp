@@ -204,6 +204,99 @@ TEST_F(SearchWindow, EscapeLeavesTheWindowOpen) {
   EXPECT_EQ(results(), found);  // nothing was thrown away
 }
 
+// A catalogue to search the way cooks type: pinyin, initials, traditional characters,
+// synonyms, Latin letters and the LIKE wildcards typed as plain characters.
+class SearchAsCooksType : public SearchWindow {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    createTable();
+    for (const Row& row : std::initializer_list<Row>{
+             {"家常菜", "西红柿炒鸡蛋", "西红柿\r\n鸡蛋", "", nullptr, nullptr},
+             {"家常菜", "番茄牛腩", "番茄\r\n牛腩", "", nullptr, nullptr},
+             {"面食", "蔥油拌麵", "蔥\r\n麵條", "", nullptr, nullptr},
+             {"家常菜", "红烧茄子", "茄子\r\n土豆", "", nullptr, nullptr},
+             {"面食", "长寿面", "面条", "", nullptr, nullptr},
+             {"面食", "薄饼", "面粉", "", nullptr, nullptr},
+             {"西餐", "DIY披萨", "马铃薯", "", nullptr, nullptr},
+             {"西餐", "100%全麦面包", "全麦粉", "", nullptr, nullptr},
+             {"其他", "蛋饼_二号", "鸡蛋", "", nullptr, nullptr},
+             {"其他", "私房\\菜", "猪里脊", "", nullptr, nullptr},
+         })
+      insert(row);
+    window_ = std::make_unique<TSeach>(&connection_, programFolder_);
+    widgets_ = std::make_unique<SearchWidgets>(window_.get());
+  }
+};
+
+TEST_F(SearchAsCooksType, FindsWhatTheCookMeansWithTheTypedTextFirst) {
+  struct Case {
+    bool byName;
+    const char* text;
+    std::vector<const char*> expected;
+  };
+  const Case cases[] = {
+      {true, "鸡蛋", {"西红柿炒鸡蛋", "蛋饼_二号"}},  // the synonym 蛋 after the text itself
+      {true, "xihongshi", {"西红柿炒鸡蛋"}},
+      {true, "xi hong shi", {"西红柿炒鸡蛋"}},
+      {true, "XHS", {"西红柿炒鸡蛋"}},
+      {true, "xhscjd", {"西红柿炒鸡蛋"}},
+      {true, "xihs", {"西红柿炒鸡蛋"}},
+      {true, "xihong柿", {"西红柿炒鸡蛋"}},
+      {true, "fanq", {"番茄牛腩"}},
+      {true, "qiezi", {"红烧茄子"}},  // 茄 read qie and jia
+      {true, "jiazi", {"红烧茄子"}},
+      {true, "changshou", {"长寿面"}},  // 长 read chang and zhang
+      {true, "zsm", {"长寿面"}},
+      {true, "baobing", {"薄饼"}},  // 薄 read bao and bo
+      {true, "bobing", {"薄饼"}},
+      {true, "congyou", {"蔥油拌麵"}},  // pinyin of a traditional name
+      {true, "葱油拌面", {"蔥油拌麵"}},  // simplified finds traditional
+      {true, "雞蛋", {"西红柿炒鸡蛋", "蛋饼_二号"}},  // and traditional simplified
+      {true, "番茄", {"番茄牛腩", "西红柿炒鸡蛋"}},  // synonyms follow the text itself
+      {true, "蕃茄", {"西红柿炒鸡蛋", "番茄牛腩"}},
+      {false, "土豆", {"红烧茄子", "DIY披萨"}},
+      {false, "mls", {"DIY披萨"}},
+      {false, "里脊肉", {"私房\\菜"}},
+      {true, "diy", {"DIY披萨"}},  // Latin letters in either case
+      {true, "DIYps", {"DIY披萨"}},
+      {true, "牛排", {}},
+      {true, "zzz", {}},
+      // The wildcards of a LIKE are characters like any other.
+      {true, "%", {"100%全麦面包"}},
+      {true, "100%", {"100%全麦面包"}},
+      {true, "_", {"蛋饼_二号"}},
+      {true, "\\", {"私房\\菜"}},
+      {true, "饼_", {"蛋饼_二号"}},
+  };
+  MessageCapture messages;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.byName ? "name " : "ingredient ") + c.text);
+    (c.byName ? ui()->RadioButton1 : ui()->RadioButton2)->click();
+    search(QString::fromUtf8(c.text));
+    QStringList expected;
+    for (const char* name : c.expected) expected << QString::fromUtf8(name);
+    EXPECT_EQ(results(), expected);
+  }
+  EXPECT_TRUE(messages.records.empty());
+}
+
+TEST_F(SearchAsCooksType, RecipesWrittenAfterTheWindowOpenedAreFound) {
+  search(QStringLiteral("hsr"));
+  EXPECT_TRUE(results().isEmpty());
+  // Written behind the search's back, as another program would.
+  insert({"家常菜", "红烧肉", "五花肉", "", nullptr, nullptr});
+  Connection other;
+  other.setConnectionString(QStringLiteral("Data Source=") + databaseFile_);
+  other.open();
+  other.execute(QString::fromUtf8("update 饮食 set 菜谱='红烧茄盒' where 菜谱='红烧茄子'"));
+  search(QStringLiteral("hsr"));
+  EXPECT_EQ(results(), QStringList{QStringLiteral("红烧肉")});
+  search(QStringLiteral("hsqh"));
+  EXPECT_EQ(results(), QStringList{QStringLiteral("红烧茄盒")});
+}
+
 TEST_F(SearchWindow, GroupBoxCaptionsSitOnTheirFramesClearOfTheEdge) {
   for (const char* name : {"RadioGroup1", "GroupBox1", "GroupBox2"})
     expectCaptionOnFrame(child<QGroupBox>(window_.get(), name));

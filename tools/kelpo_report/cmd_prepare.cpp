@@ -1,8 +1,8 @@
 // kelpo-report prepare: prepares a template over queries of a SQLite file (or the stored recipe
 // template for one recipe, as the catalogue window does) and writes the prepared report.
+#include <QFileInfo>
 #include <cstdio>
 
-#include "app/catalogue/catalogue_folder.h"
 #include "app/catalogue/recipe_store.h"
 #include "platform/error.h"
 #include "platform/message_box.h"
@@ -110,12 +110,12 @@ std::string prepareReport(const CommandLine& line, bool templates, const std::st
   sheet->setObjectName(QStringLiteral("frReport1"));
   // Nobody is there to press a progress window's cancel button.
   sheet->ShowProgress = false;
-  if (full) {
-    // The full sheet finds the recipe photographs in the catalogue folder, as the recipe
-    // windows do.
-    sheet->OnGetValue = [](const std::string& name, report::Value& value) {
-      if (report::sameName(name, "ProgramFolder"))
-        value = report::Value(fromQString(recipes::catalogueFolder()));
+  // Recipe photographs (of the full sheet, the cookbook and templates like them) are found in
+  // the catalogue's folder, as the recipe windows find them.
+  if (const auto* connection = form.findChild<Connection*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const std::string folder = fromQString(QFileInfo(connection->fileName()).absolutePath() + u'/');
+    sheet->OnGetValue = [folder](const std::string& name, report::Value& value) {
+      if (report::sameName(name, "ProgramFolder")) value = report::Value(folder);
     };
   }
   if (fromRecipe) {

@@ -1,5 +1,5 @@
-// Builds the catalogue window's stored recipe report template, and the full A4 recipe sheet
-// with the photograph, with the object model.
+// Builds the catalogue window's stored recipe report template, the full A4 recipe sheet with
+// the photograph and the cookbook, with the object model.
 #pragma once
 
 #include <string>
@@ -19,5 +19,15 @@ std::string recipeTemplateForm();
 void buildFullRecipeTemplate(TfrReport& report);
 // The template stream of that sheet.
 std::string fullRecipeTemplateStream();
+
+// Fills `report` with the cookbook: a cover, contents by category and every recipe on the full
+// sheet layout from a page of its own, read from the query "Recipes" through the report dataset
+// "frRecipes", in two passes. The host may give BookTitle and ProgramFolder.
+void buildCookbookTemplate(TfrReport& report);
+// The template stream of the cookbook.
+std::string cookbookTemplateStream();
+
+// Now as a template's time stamp (days since 30 December 1899).
+double templateTimeStamp();
 
 }  // namespace kelpo::report
