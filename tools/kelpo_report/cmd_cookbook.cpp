@@ -20,6 +20,7 @@
 #include "tools/cli_common/subcommands.h"
 #include "tools/kelpo_report/print_options.h"
 #include "tools/kelpo_report/report_data.h"
+#include "tools/kelpo_report/template_file.h"
 
 namespace kelpo::tools {
 namespace {
@@ -40,6 +41,7 @@ void declare(CommandLine& line) {
   line.addFlag({QStringLiteral("preview")},
                QStringLiteral("show the book in the preview window, from which it prints"));
   addPageOptions(line, false);
+  addPasswordOption(line);
 }
 
 bool showsWindow(const CommandLine& line) { return line.isSet(QStringLiteral("preview")); }
@@ -54,8 +56,8 @@ int run(CommandLine& line) {
   recipes::CookbookOptions book;
   book.categories = line.values(QStringLiteral("category"));
   book.title = line.value(QStringLiteral("title"));
-  if (line.isSet(QStringLiteral("template")))
-    book.templateData = cli::readInputFile(line.fileName(QStringLiteral("template")));
+  const std::string templateFile = line.fileName(QStringLiteral("template"));
+  const std::string templateBytes = templateFile.empty() ? "" : cli::readInputFile(templateFile);
   const std::string db = line.isSet(QStringLiteral("db")) ? line.fileName(QStringLiteral("db"))
                                                           : defaultCatalogue();
   const QString dbFile = QFile::decodeName(db.c_str());
@@ -64,14 +66,19 @@ int run(CommandLine& line) {
   connection.setConnectionString(dataSourceConnectionString(QFileInfo(dbFile).absoluteFilePath()));
   connection.open();
 
-  // Template and build errors are reported on the standard error instead of a message box.
+  recipes::Cookbook cookbook(&connection, QFileInfo(dbFile).absolutePath() + u'/', book);
+  if (!templateFile.empty()) {
+    // A cook's own template, with its messages reported instead of shown in boxes.
+    const std::vector<std::string> messages =
+        loadTemplate(cookbook.report(), templateBytes, templateFile, line);
+    if (!messages.empty()) cli::fail(engineToUtf8(messages.front()));
+  }
+  // Build errors are reported on the standard error instead of a message box.
   std::string shown;
   setMessageHook([&shown](const MessageRecord& m) {
     if (shown.empty()) shown = m.text.toStdString();
     return QMessageBox::Ok;
   });
-  recipes::Cookbook cookbook(&connection, QFileInfo(dbFile).absolutePath() + u'/', book);
-  if (!shown.empty()) cli::fail(shown);
   if (cookbook.recipeCount() == 0) cli::fail("no recipe for the book");
   report::TfrReport& report = cookbook.report();
   // Nobody is there to press a progress window's cancel button.

@@ -19,6 +19,13 @@ check(2 "" "error: --print and --preview exclude each other\n${hint}"
 check(1 "" "error: no recipe for the book\n" cookbook --db ${SAMPLE_DB} --category 没有 ${WORK_DIR}/out/x.pdf)
 check(1 "" "error: no catalogue file [^\n]*nowhere.db\n" cookbook --db ${WORK_DIR}/nowhere.db ${WORK_DIR}/out/x.pdf)
 check(1 "" "error: no printer named \"no such queue\"\n" cookbook --db ${SAMPLE_DB} --print "no such queue")
+# A cook's own template: the built-in one written by the template tool, and a damaged one.
+execute_process(COMMAND ${RECIPE_TEMPLATE} --cookbook ${WORK_DIR}/out/own.frf RESULT_VARIABLE written)
+check(0 "8\n" "" cookbook --db ${SAMPLE_DB} --category 川菜 --template ${WORK_DIR}/out/own.frf
+      ${WORK_DIR}/out/own.pdf)
+file(WRITE ${WORK_DIR}/out/damaged.frf "not a template")
+check(1 "" "error: [^\n]+\n" cookbook --db ${SAMPLE_DB} --template ${WORK_DIR}/out/damaged.frf
+      ${WORK_DIR}/out/x.pdf)
 if(EXISTS ${WORK_DIR}/out/x.pdf)
   message(SEND_ERROR "a failed book left a PDF file")
 endif()
