@@ -19,6 +19,7 @@
 #include "app/catalogue/catalogue_folder.h"
 #include "app/catalogue/recipe_search.h"
 #include "app/catalogue/recipe_store.h"
+#include "app/cookbook_form.h"
 #include "app/form_helpers.h"
 #include "app/kelpo_application.h"
 #include "app/my_soft.h"
@@ -137,6 +138,11 @@ TFrmMain::TFrmMain(const QString& catalogueFolder, QWidget* parent)
           [this](QTreeWidgetItem* node) { runHandler([&] { TreeView1Change(node); }); });
   connect(ui_->N2, &QAction::triggered, this, [this] { runHandler([this] { N2Click(); }); });
   connect(ui_->N14, &QAction::triggered, this, [this] { runHandler([this] { N14Click(); }); });
+  connect(ui_->N15, &QAction::triggered, this, [this] {
+    runHandler([this] {
+      recipes::printCookbook(this, store_->connection(), store_->folder(), store_->categories());
+    });
+  });
   connect(ui_->N4, &QAction::triggered, this, &QWidget::close);
   connect(ui_->N6, &QAction::triggered, this, [this] { runHandler([this] { N6Click(); }); });
   connect(ui_->N7, &QAction::triggered, this, [this] { runHandler([this] { N7Click(); }); });

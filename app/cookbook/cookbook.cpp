@@ -10,22 +10,6 @@
 
 namespace kelpo::recipes {
 
-namespace {
-
-// Template bytes are a template stream or the ReportForm property that wraps one (int32 25,
-// int32 length, stream).
-bool isReportForm(const std::string& bytes) {
-  if (bytes.size() < 8) return false;
-  std::uint32_t tag = 0, length = 0;
-  for (int i = 3; i >= 0; --i) {
-    tag = tag << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-    length = length << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i) + 4]);
-  }
-  return tag == 25 && length == bytes.size() - 8;
-}
-
-}  // namespace
-
 Cookbook::Cookbook(Connection* connection, const QString& folder, const CookbookOptions& options,
                    QObject* owner)
     : QObject(owner) {
@@ -45,12 +29,7 @@ Cookbook::Cookbook(Connection* connection, const QString& folder, const Cookbook
   report_ = new report::TfrReport(this);
   report_->setObjectName(QStringLiteral("frCookbook"));
   report_->Title = utf8ToEngine("菜谱集");
-  const std::string bytes = options.templateData.empty() ? report::cookbookTemplateStream()
-                                                         : options.templateData;
-  if (isReportForm(bytes))
-    report_->readReportForm(bytes);
-  else
-    report_->loadFromStream(bytes);
+  report_->loadFromStream(report::cookbookTemplateStream());
   const std::string programFolder = fromQString(folder);
   const std::string title = fromQString(options.title);
   report_->OnGetValue = [programFolder, title](const std::string& name, report::Value& value) {

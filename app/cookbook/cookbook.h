@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <string>
 
 #include "report/core/report.h"
 
@@ -16,18 +15,18 @@ class Query;
 namespace kelpo::recipes {
 
 struct CookbookOptions {
-  QStringList categories;    // empty: every category
-  QString title;             // empty: the template's own title
-  std::string templateData;  // a template stream (or ReportForm bytes); empty: the built-in one
+  QStringList categories;  // empty: every category
+  QString title;           // empty: the template's own title
 };
 
 // Owns the query "Recipes", the report dataset "frRecipes" and the report "frCookbook", as a
-// window owns its components, so the template finds them by name.
+// window owns its components, so the template finds them by name. The report holds the
+// built-in cookbook template; a template of the cook's own may be loaded over it.
 class Cookbook : public QObject {
   Q_OBJECT
  public:
   // `connection` is the catalogue's, open; `folder` (with its trailing separator) is where the
-  // recipes' photographs are found. Raises Error for a template that cannot be read.
+  // recipes' photographs are found.
   Cookbook(Connection* connection, const QString& folder, const CookbookOptions& options,
            QObject* owner = nullptr);
 

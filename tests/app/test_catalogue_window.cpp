@@ -402,9 +402,10 @@ TEST_F(CatalogueWindowTest, MenusOfferTheirItemsAndEachDoesItsOwnThing) {
                                     : item->text() + (item->isEnabled() ? "" : " (off)"));
     menus << menu->text() + u':' + items.join(u',');
   }
-  EXPECT_EQ(menus, (QStringList{u8("【文件】:打印 (off),打印完整菜谱 (off),-,退出系统"),
-                                u8("【操作】:添加,删除,修改,查询"),
-                                u8("【帮助】:CCTV-生活频道-Kelpo,作者主页,说明")}));
+  EXPECT_EQ(menus,
+            (QStringList{u8("【文件】:打印 (off),打印完整菜谱 (off),打印菜谱集…,-,退出系统"),
+                         u8("【操作】:添加,删除,修改,查询"),
+                         u8("【帮助】:CCTV-生活频道-Kelpo,作者主页,说明")}));
 
   MessageCapture messages;
   const Widgets ui(*window);

@@ -84,6 +84,10 @@ void addRecipes(TfrReport& report) {
   recipe->script = {"begin", "  RecipePage[[LINETHROUGH#]] := [PAGE#];",
                     "  RecipeCount := [LINETHROUGH#]", "end"};
   addRecipeBody(page, recipe, 80, "Recipes");
+  // The photograph has its own box whatever it shows: the first pass, which only counts pages,
+  // leaves it unread, which halves the book's picture decoding.
+  auto* photo = static_cast<TfrPictureView*>(report.findObject("Photograph"));
+  photo->script = {"if FINALPASS then", "  " + photo->script.front()};
   // The recipe's category above its name. It belongs to the recipe's band: a page header is
   // shown before the data loop has moved to the recipe.
   recipe->y = 56;
