@@ -1,6 +1,7 @@
 // The sections and keys of the skin description, each with its default and frame count.
 #include "skin/skin_description.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/text.h"
@@ -321,6 +322,16 @@ std::vector<const TDataSkinObject*> SkinObjects::allObjects() const {
   for (const auto& t : trackbarThumbs) add(t.get());
   for (const auto& b : sysButtons) add(b.get());
   return all;
+}
+
+int SkinObjects::framesRead(const TDataSkinObject& o) const {
+  // The caption's text background and the menu bar always hold an active and an inactive frame.
+  if (&o == title.get() || &o == menuBar.get()) return 2;
+  return std::max(1, o.frameCount);
+}
+
+bool SkinObjects::stacksFrames(const TDataSkinObject& o) const {
+  return &o == top.get() || &o == bottom.get() || &o == title.get() || &o == menuBar.get();
 }
 
 }  // namespace kelpo::skin
