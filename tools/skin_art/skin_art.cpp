@@ -740,7 +740,10 @@ SkinBitmap::SkinBitmap(std::string n, QImage single)
     : name(std::move(n)), image(std::move(single)), frames{image} {}
 
 SkinBitmap::SkinBitmap(std::string n, Strip s)
-    : name(std::move(n)), image(std::move(s.image)), frames(std::move(s.frames)), stacked(s.stacked) {}
+    : name(std::move(n)),
+      image(std::move(s.image)),
+      frames(std::move(s.frames)),
+      stacked(s.stacked) {}
 
 std::vector<SkinBitmap> drawKelpoBitmaps() {
   std::vector<SkinBitmap> out;

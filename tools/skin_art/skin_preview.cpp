@@ -27,7 +27,8 @@ namespace {
 // The sample's controls, placed by hand in its contents rectangle.
 void fill(QMainWindow& window) {
   QMenuBar* bar = window.menuBar();
-  for (const char* title : {"文件(&F)", "查询(&S)", "帮助(&H)"}) bar->addMenu(QString::fromUtf8(title));
+  for (const char* title : {"文件(&F)", "查询(&S)", "帮助(&H)"})
+    bar->addMenu(QString::fromUtf8(title));
   auto* centre = new QWidget(&window);
   window.setCentralWidget(centre);
   const char* captions[] = {"添加", "查询", "不可用", "关闭"};

@@ -75,13 +75,14 @@ TEST_F(KelpoSkinArt, EveryFrameOfEveryStripPaintsAsItsArt) {
     const int frames = s.framesRead(*o);
     const bool stacked = s.stacksFrames(*o);
     if (first == 0 && o->bitmap.size() == art->image.size())
-      ASSERT_EQ(static_cast<int>(art->frames.size()), frames) << art->name << " read as " << o->name;
+      ASSERT_EQ(static_cast<int>(art->frames.size()), frames)
+          << art->name << " read as " << o->name;
     ASSERT_LE(first + frames, static_cast<int>(art->frames.size())) << art->name;
     EXPECT_EQ(art->stacked, stacked) << art->name << " read as " << o->name;
     for (int k = 1; k <= frames; ++k) {
       const QImage& want = art->frames[first + k - 1];
-      const QImage got = painter.nineBuild(*o, k, want.size(), stacked).convertToFormat(
-          QImage::Format_ARGB32);
+      const QImage got =
+          painter.nineBuild(*o, k, want.size(), stacked).convertToFormat(QImage::Format_ARGB32);
       EXPECT_EQ(got, keyedIf(o->trans, want)) << art->name << " frame " << k << " as " << o->name;
     }
     ++checked[art];
@@ -119,9 +120,8 @@ TEST_F(KelpoSkinArt, MenuBarBackgroundIsOneCalmBandPerActivation) {
             art->frames[1]);
   // A wide bar repeats the middle: every column of a row has the colour of the art's middle
   // column in that row, with no stripes of the other frame.
-  const QImage wide =
-      TWinSkinMenu::background(data, QSize(400, frame.height()), true).convertToFormat(
-          QImage::Format_RGB32);
+  const QImage wide = TWinSkinMenu::background(data, QSize(400, frame.height()), true)
+                          .convertToFormat(QImage::Format_RGB32);
   const int mid = frame.width() / 2;
   for (int y = 0; y < frame.height(); ++y)
     for (int x = s.tileLeftMenu; x < 400 - s.tileRightMenu; x += 7)
