@@ -551,7 +551,6 @@ void TWinSkinForm::paintCaption(QPainter& p, int frame) {
   const TDataSkinTitle& title = *s.title;
   TSkinPainter& painter = data_->painter();
   const int W = window_->width();
-  const QRect C(L, 0, W - L - R, T);
   p.setFont(captionFont_);
   const QFontMetrics fm(captionFont_);
   const QString text = QStringLiteral("  ") + caption_;

@@ -108,6 +108,9 @@ class TWinSkinForm : public QObject {
   TNCObject* objectAt(QPoint p) const;
   int hitTest(QPoint p) const;
   void runAction(int action);
+  // Maximises, by hand where no window manager does it; and back to the size before.
+  void maximise();
+  void showNormalAgain();
   void openWindowMenu(QPoint global);
   // Draws the frame into the window's margins (`p` paints on the window).
   void paintFrame(QPainter& p);
@@ -181,6 +184,8 @@ class TWinSkinForm : public QObject {
   TNCObject* current_ = nullptr;
   qint64 lastMenuOpen_ = -1;
   QPoint lastMenuPoint_;  // global
+  QRect normalGeometry_;  // before the last maximise
+  bool handMaximised_ = false;
   QImage icon_;
   QRegion region_;
   QSize regionSize_;

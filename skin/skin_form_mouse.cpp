@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -31,9 +33,7 @@ void TWinSkinForm::buildWindowMenu() {
     });
     return a;
   };
-  item(" Restore ", 0, [](TWinSkinForm& f) {
-    if (f.window_) f.window_->showNormal();
-  });
+  item(" Restore ", 0, [](TWinSkinForm& f) { f.showNormalAgain(); });
   if (has(MaximiseBox)) item(" Maximize ", 1, [](TWinSkinForm& f) { f.runAction(1); });
   if (has(MinimiseBox)) item(" Minimize ", 2, [](TWinSkinForm& f) { f.runAction(2); });
   m->addSeparator()->setData(100);
@@ -71,6 +71,34 @@ bool TWinSkinForm::windowMenuMouse(QEvent* event) {
   return true;
 }
 
+void TWinSkinForm::maximise() {
+  QPointer<QWidget> w = window_;
+  if (!w) return;
+  const QRect before = w->geometry();
+  normalGeometry_ = before;
+  handMaximised_ = false;
+  w->showMaximized();
+  // Without a window manager nobody answers the request: the frame then makes the window as
+  // large as the screen's free area itself.
+  QPointer<TWinSkinForm> self(this);
+  QTimer::singleShot(150, this, [self, w, before] {
+    if (!self || !w || !w->isMaximized() || w->geometry() != before) return;
+    if (QScreen* screen = w->screen()) {
+      self->handMaximised_ = true;
+      w->setGeometry(screen->availableGeometry());
+    }
+  });
+}
+
+void TWinSkinForm::showNormalAgain() {
+  if (!window_) return;
+  window_->showNormal();
+  if (handMaximised_) {
+    handMaximised_ = false;
+    window_->setGeometry(normalGeometry_);
+  }
+}
+
 TNCObject* TWinSkinForm::objectAt(QPoint p) const {
   for (const auto& b : buttons_)
     if (b->visible && b->action() >= 0 && b->skin().visibility != 100 && b->rect.contains(p))
@@ -104,12 +132,13 @@ void TWinSkinForm::runAction(int action) {
     case 1:
     case 22:
       QMetaObject::invokeMethod(
-          w,
-          [w] {
-            if (w->isMaximized())
-              w->showNormal();
+          this,
+          [this] {
+            if (!window_) return;
+            if (window_->isMaximized())
+              showNormalAgain();
             else
-              w->showMaximized();
+              maximise();
           },
           Qt::QueuedConnection);
       break;
@@ -282,9 +311,9 @@ bool TWinSkinForm::mouseEvent(QEvent* event) {
       if (hit != HitCaption) return true;
       const int state = showState();
       if (state != Normal)
-        w->showNormal();
+        showNormalAgain();
       else if (has(MaximiseBox))
-        w->showMaximized();
+        maximise();
       return true;
     }
     default:

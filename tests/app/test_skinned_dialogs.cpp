@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -204,6 +205,12 @@ TEST_F(SkinnedDialogs, ZoomButtonShowsItsWholeCaption) {
   EXPECT_GE(g.text.left(), g.glyph.x() + glyph.width());
   EXPECT_GE(g.text.width(), text.width()) << "the caption is cut off";
   EXPECT_LE(g.text.right(), zoom->rect().right());
+  // The zoom menu draws 页宽, 全页 and 双页 in the preview's face, as the percentages: the
+  // face the menu's items are drawn in is the preview's, whose Chinese characters it holds.
+  auto* menu = preview.findChild<QMenu*>(QStringLiteral("ProcMenu"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(QFontInfo(menu->font()).family(), QFontInfo(preview.font()).family());
+  EXPECT_EQ(QFontInfo(menu->font()).pixelSize(), QFontInfo(preview.font()).pixelSize());
   report::TfrPreviewForm::lastScale() = 1.0;
 }
 
