@@ -268,7 +268,8 @@ bool TWinSkinForm::resizable() const {
 int TWinSkinForm::showState() const {
   if (!window_) return Normal;
   if (window_->isMinimized()) return Minimised;
-  if (window_->isMaximized()) return Maximised;
+  // Maximised by the frame, the platform may not know it (no window manager to tell it).
+  if (window_->isMaximized() || handMaximised_) return Maximised;
   return Normal;
 }
 

@@ -135,7 +135,7 @@ void TWinSkinForm::runAction(int action) {
           this,
           [this] {
             if (!window_) return;
-            if (window_->isMaximized())
+            if (showState() == Maximised)
               showNormalAgain();
             else
               maximise();
