@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -257,6 +258,8 @@ ControlClass classifyControl(const QWidget* c) {
   if (qobject_cast<const QSizeGrip*>(c)) return C::SizeGrip;
   if (qobject_cast<const QMainWindow*>(c) || qobject_cast<const QDialog*>(c))
     return C::EmbeddedForm;
+  // A dialog's row of buttons is a plain holder: its buttons are the window's own.
+  if (qobject_cast<const QDialogButtonBox*>(c)) return C::Container;
   // Labels and menu bars are drawn by their windows, not by skin controls.
   if (qobject_cast<const QLabel*>(c) || qobject_cast<const QMenuBar*>(c)) return C::Other;
   if (qobject_cast<const QFrame*>(c)) return C::Panel;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 
 #include "skin/skin_data.h"
 
@@ -30,6 +31,12 @@ void placeAlong(int length, int glyph, int text, int& margin, int& spacing, bool
     spacing = (length - margin - glyph - text) / 2;
   }
   if (text == 0 || glyph == 0) spacing = 0;
+  // A block longer than the button: the spacing, then the margin give way, so the caption
+  // (a zoom of "139%" beside its glyph) is not cut off at the edge.
+  if (margin + glyph + spacing + text > length) {
+    spacing = std::max(0, std::min(spacing, length - margin - glyph - text));
+    margin = std::max(0, std::min(margin, length - glyph - spacing - text));
+  }
 }
 
 }  // namespace
@@ -110,7 +117,9 @@ bool TSkinButton::beforeMessage(QEvent* event) {
         // The pointer is held by the button while pressed; a release away from it is no click.
         if (control_->rect().contains(me->position().toPoint())) click();
       }
-      return false;
+      // The release goes on to the control's other filters; the button itself, which never saw
+      // the press, lets it pass.
+      return true;
     }
     case QEvent::MouseMove: {
       const bool inside =
@@ -187,26 +196,42 @@ QString TSkinButton::caption() const {
 QImage TSkinButton::glyph(int index) const {
   const int count = std::max(1, intProperty(control_, "NumGlyphs", 1));
   if (index > count) index = 1;
+  // A published glyph strip first (the report windows' buttons), or an icon published as a
+  // strip of NumGlyphs glyphs: both are glyphs made for the button.
+  const QAbstractButton* b = button();
   QImage strip;
-  // A published glyph strip first (the report windows' buttons), else the button's icon.
   const QVariant published = control_->property("Glyph");
   if (published.isValid() && !published.value<QImage>().isNull()) {
     strip = published.value<QImage>().convertToFormat(QImage::Format_ARGB32);
-  } else if (const QAbstractButton* b = button(); b && !b->icon().isNull()) {
+  } else if (b && !b->icon().isNull() && control_->property("NumGlyphs").isValid()) {
     QSize size = b->iconSize();
     size.setWidth(size.width() * count);
     strip = b->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
   }
-  if (strip.isNull()) return {};
-  const int w = strip.width() / count;
-  QImage one = strip.copy(w * (index - 1), 0, w, strip.height());
-  // The top-left pixel's colour is the glyph's transparent colour.
-  const QRgb key = one.pixel(0, 0);
-  if (qAlpha(key) == 255)
-    for (int y = 0; y < one.height(); ++y)
-      for (int x = 0; x < one.width(); ++x)
-        if (one.pixel(x, y) == key) one.setPixel(x, y, 0);
-  return one;
+  if (!strip.isNull()) {
+    const int w = strip.width() / count;
+    QImage one = strip.copy(w * (index - 1), 0, w, strip.height());
+    // A glyph strip made for a button names its transparent colour by its top-left pixel.
+    const QRgb key = one.pixel(0, 0);
+    if (qAlpha(key) == 255)
+      for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+          if (one.pixel(x, y) == key) one.setPixel(x, y, 0);
+    return one;
+  }
+  // Any other icon carries its own transparency and its own look for a disabled button:
+  // keying it by a corner pixel would wipe out icons whose corner is part of the picture.
+  if (!b || b->icon().isNull()) return {};
+  const QIcon::Mode mode = b->isEnabled() ? QIcon::Normal : QIcon::Disabled;
+  const qreal ratio = control_->devicePixelRatio();
+  QPixmap pixmap = b->icon().pixmap(b->iconSize(), ratio, mode);
+  QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  // The icon may come smaller than asked, never larger.
+  if (image.width() > b->iconSize().width() * ratio ||
+      image.height() > b->iconSize().height() * ratio)
+    image = image.scaled(b->iconSize() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  image.setDevicePixelRatio(1);
+  return image;
 }
 
 void TSkinButton::drawGlyphAndCaption(QPainter& p, const QRect& rect, int frame, int glyphIndex,
@@ -247,9 +272,9 @@ void TSkinButton::draw(QPainter& p, const QRect& rect) {
 }
 
 void TSkinButton::drawContent(QPainter& p, const QRect& rect, int frame) {
-  p.setFont(control_->font());
-  p.setPen(textColour(frame));
-  p.drawText(rect, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextExpandTabs, caption());
+  // A push button with an icon (the tool buttons of the file dialogs) keeps it beside its
+  // caption; without one the caption is centred.
+  drawGlyphAndCaption(p, rect, frame, 1, false);
 }
 
 void TSkinBitButton::drawContent(QPainter& p, const QRect& rect, int frame) {
@@ -274,13 +299,10 @@ bool TSkinSpeedButton::beforeMessage(QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
-      // The tool button keeps its own press and click; the skin only shows it.
-      QPointer<TSkinControl> self(this);
-      deliver(event);
-      if (!self || !control_) return false;
+      // The tool button keeps its own press and click; the skin only shows it pressed.
       state_ |= Pressed;
-      repaintNow();
-      return false;
+      control_->update();
+      return true;
     }
     case QEvent::MouseMove:
       if (!(state_ & Hot) && control_->isEnabled() &&

@@ -91,12 +91,24 @@ bool TSkinControl::eventFilter(QObject* watched, QEvent* event) {
     restore();
     return false;
   }
+  QPointer<QWidget> control(control_);
   if (!beforeMessage(event)) return true;
-  if (!wantsAfter(event->type())) return false;
-  QPointer<TSkinControl> self(this);
-  deliver(event);
-  if (self && attached_ && control_) afterMessage(event);
-  return true;
+  // The control's own handling in beforeMessage may have ended it: nothing is left to deliver to.
+  if (!control) return true;
+  if (!wantsAfter(event->type()) || !attached_) return false;
+  if (event->type() == QEvent::Paint) {
+    // The skin paints over what the control painted, inside the same paint event.
+    QPointer<TSkinControl> self(this);
+    deliver(event);
+    if (self && attached_ && control_) afterMessage(event);
+    return true;
+  }
+  // Every other event stays the control's and its other filters' (a dialog watching its edit
+  // box's focus, an application filter): the skin only notes it and repaints, and leaves it to
+  // go on. Its repaints are posted or done before the control's own paint, which the skin
+  // covers again, so the look is the same as after the control's handling.
+  afterMessage(event);
+  return !control;
 }
 
 bool TSkinControl::beforeMessage(QEvent*) { return true; }

@@ -59,9 +59,11 @@ class TSkinControl : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // False consumes the event: the control never sees it.
+  // False consumes the event: neither the control nor its other filters see it. Only what the
+  // skin owns is consumed (a push button's press, paint events some controls draw alone).
   virtual bool beforeMessage(QEvent* event);
-  // Runs after the control handled an event of a type `wantsAfter` accepts.
+  // For an event of a type `wantsAfter` accepts: a paint event after the control painted;
+  // any other event as it passes on to the control and its other filters, never taken from them.
   virtual void afterMessage(QEvent* event);
   virtual bool wantsAfter(int type) const;
   // Paints through `draw` on the control, catching painting errors.

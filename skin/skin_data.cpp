@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "platform/message_box.h"
+#include "platform/text.h"
 #include "skin/menu_glyphs.h"
 #include "skin/skin_description.h"
 #include "skin/skin_error.h"
@@ -31,12 +33,18 @@ QImage TSkinData::menuGlyph(int index) const {
   return menuGlyphs_.copy(16 * index, 0, 16, 16);
 }
 
+void TSkinData::reportDamage(const std::string& reason) {
+  lastError_ = reason;
+  // One message, and the windows keep their own look rather than show garbage.
+  showMessage(QString::fromUtf8("皮肤数据已损坏，窗口保持原来的样子。\r") + toQString(reason));
+}
+
 void TSkinData::readSkinStream(std::string_view property) {
   try {
     packed_ = skin::readSkinStream(property);
   } catch (const SkinDamagedError& e) {
     packed_.clear();
-    lastError_ = e.message();
+    reportDamage(e.message());
     return;
   }
   if (!packed_.empty()) loadFromStore();
@@ -56,11 +64,13 @@ bool TSkinData::loadFromStore() {
       lastError_ = kOlderSkinMessage;
       return false;
     }
+    if (const auto bad = undecodableItems(reader); !bad.empty())
+      throw SkinDamagedError("These items of the skin do not decode: " + describeUndecodable(bad));
     skin_ = readSkinDescription(reader);
   } catch (const Error& e) {
     // A damaged skin leaves the program with its ordinary look; the reason stays readable.
-    lastError_ = e.message();
     skin_.reset();
+    reportDamage(e.message());
     return false;
   }
   buttonFaceBrush_ = QBrush(toQColor(skin_->colours.buttonFace));

@@ -110,7 +110,8 @@ class TSkinData : public QObject {
   void formDataLoaded();
 
   // Unpacks the held packed skin and builds the objects. False, and no skin, when the package
-  // has another version (its message shown) or is damaged (lastError() says why).
+  // has another version (its message shown) or is damaged: bytes that are no skin, items that
+  // do not decode (one message; lastError() says why).
   bool loadFromStore();
   bool loaded() const { return skin_ != nullptr; }
   const std::string& lastError() const { return lastError_; }
@@ -132,6 +133,8 @@ class TSkinData : public QObject {
   QWidget* form() const;
 
  private:
+  void reportDamage(const std::string& reason);
+
   bool reading_ = true;  // stored properties are being set
   bool active_ = false;
   std::int32_t disableTag_ = 99;

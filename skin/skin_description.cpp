@@ -1,6 +1,7 @@
 // The sections and keys of the skin description, each with its default and frame count.
 #include "skin/skin_description.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/text.h"
@@ -125,7 +126,57 @@ bool plausibleBitmapSize(std::string_view item) {
   return width <= budget && height <= budget && width * height <= budget;
 }
 
+// The bitmap an item's bytes hold, or a null image.
+QImage decodeBitmap(std::string_view item) {
+  if (item.empty() || !plausibleBitmapSize(item)) return {};
+  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(item.data()),
+                                  static_cast<int>(item.size()), "BMP");
+  if (image.isNull()) return {};
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A description is text: no NUL or other control bytes than tab and line ends, and sections.
+bool readsAsDescription(std::string_view text) {
+  bool section = false, lineStart = true;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
+    if (lineStart && c == '[') section = true;
+    lineStart = c == '\n' || (lineStart && (c == ' ' || c == '\t' || c == '\r'));
+  }
+  return section;
+}
+
+bool endsWith(const std::string& name, std::string_view suffix) {
+  return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(),
+                                                      suffix.data(), suffix.size()) == 0;
+}
+
 }  // namespace
+
+std::vector<UndecodableItem> undecodableItems(const TSkinReader& reader) {
+  std::vector<UndecodableItem> bad;
+  for (std::size_t i = 0; i < reader.names().size(); ++i) {
+    const std::string& name = reader.names()[i];  // the reader lower-cases names
+    const std::string_view item = reader.item(i);
+    // An empty item is a placeholder, read as no bitmap; bytes that are none are damage.
+    if (item.empty()) continue;
+    if (endsWith(name, ".bmp") && decodeBitmap(item).isNull())
+      bad.push_back({reader.names()[i], false});
+    else if (endsWith(name, ".ini") && !readsAsDescription(item))
+      bad.push_back({reader.names()[i], true});
+  }
+  return bad;
+}
+
+std::string describeUndecodable(const std::vector<UndecodableItem>& items) {
+  std::string text;
+  for (const UndecodableItem& item : items) {
+    if (!text.empty()) text += ", ";
+    text += engineToUtf8(item.name) + (item.description ? " (description)" : " (bitmap)");
+  }
+  return text;
+}
 
 QImage findBitmap(const TSkinReader& reader, std::string_view value) {
   std::size_t nameStart = 0;
@@ -138,12 +189,8 @@ QImage findBitmap(const TSkinReader& reader, std::string_view value) {
   if (fileName.empty() || dot == std::string_view::npos || fileName.substr(dot) != ".bmp")
     return {};
   std::string item;
-  if (!reader.findItem(fileName, item) || item.empty()) return {};
-  if (!plausibleBitmapSize(item)) return {};
-  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(item.data()),
-                                  static_cast<int>(item.size()), "BMP");
-  if (image.isNull()) return {};
-  return image.convertToFormat(QImage::Format_RGB32);
+  if (!reader.findItem(fileName, item)) return {};
+  return decodeBitmap(item);
 }
 
 std::unique_ptr<SkinObjects> readSkinDescription(const TSkinReader& reader) {
@@ -321,6 +368,16 @@ std::vector<const TDataSkinObject*> SkinObjects::allObjects() const {
   for (const auto& t : trackbarThumbs) add(t.get());
   for (const auto& b : sysButtons) add(b.get());
   return all;
+}
+
+int SkinObjects::framesRead(const TDataSkinObject& o) const {
+  // The caption's text background and the menu bar always hold an active and an inactive frame.
+  if (&o == title.get() || &o == menuBar.get()) return 2;
+  return std::max(1, o.frameCount);
+}
+
+bool SkinObjects::stacksFrames(const TDataSkinObject& o) const {
+  return &o == top.get() || &o == bottom.get() || &o == title.get() || &o == menuBar.get();
 }
 
 }  // namespace kelpo::skin

@@ -268,7 +268,8 @@ bool TWinSkinForm::resizable() const {
 int TWinSkinForm::showState() const {
   if (!window_) return Normal;
   if (window_->isMinimized()) return Minimised;
-  if (window_->isMaximized()) return Maximised;
+  // Maximised by the frame, the platform may not know it (no window manager to tell it).
+  if (window_->isMaximized() || handMaximised_) return Maximised;
   return Normal;
 }
 
@@ -280,7 +281,10 @@ void TWinSkinForm::remeasure() {
     return;
   }
   const QSize frame(L + R, T + M + B);
-  const QSize size = client_ + frame;
+  QSize size = client_ + frame;
+  // A message box is at least as wide as its caption needs: a short text under a long
+  // caption would otherwise cut the caption off.
+  if (className_ == QLatin1String("TMessageForm")) size.setWidth(widthForCaption(size.width()));
   if (saved_.minimum == saved_.maximum) {
     w->setFixedSize(size);
   } else {
@@ -399,15 +403,16 @@ QRegion TWinSkinForm::buildRegion() {
   TSkinPainter& painter = data_->painter();
   QRegion r(L, T, W - L - R, H - T - B);
   if (borderKind_ == 2) return r;
-  auto piece = [&](const TDataSkinBorder* o, const QRect& dest, bool stacked, bool plain) {
+  auto piece = [&](const TDataSkinBorder* o, const QRect& dest, bool plain) {
     if (dest.isEmpty()) return QRegion();
     if (!o || plain) return QRegion(dest);
-    return painter.opaqueRegion(*o, pieceFrame(*o, active_), dest, stacked, pieceTile(*o));
+    return painter.opaqueRegion(*o, pieceFrame(*o, active_), dest, s->stacksFrames(*o),
+                                pieceTile(*o));
   };
-  r += piece(s->left.get(), QRect(0, 0, L, H), false, H <= 1);
-  r += piece(s->right.get(), QRect(W - R, 0, R, H), false, H <= 1);
-  r += piece(s->bottom.get(), QRect(L, H - B, W - L - R, B), true, B < 2);
-  r += piece(s->top.get(), QRect(L, 0, W - L - R, T), true, T <= 1);
+  r += piece(s->left.get(), QRect(0, 0, L, H), H <= 1);
+  r += piece(s->right.get(), QRect(W - R, 0, R, H), H <= 1);
+  r += piece(s->bottom.get(), QRect(L, H - B, W - L - R, B), B < 2);
+  r += piece(s->top.get(), QRect(L, 0, W - L - R, T), T <= 1);
   return r;
 }
 
@@ -486,17 +491,23 @@ void TWinSkinForm::layoutButtons(int textLeft, int textRight) {
   }
 }
 
-void TWinSkinForm::paintCaption(QPainter& p, int frame) {
-  const SkinObjects& s = *data_->skin();
-  const TDataSkinTitle& title = *s.title;
-  TSkinPainter& painter = data_->painter();
-  const int W = window_->width();
+int TWinSkinForm::rightButtonsLeft(int W) const {
+  int left = 0;
+  for (const auto& b : buttons_) {
+    const QImage& image = b->isIcon() && !icon_.isNull() ? icon_ : b->image();
+    if (b->skin().align != 1 || image.isNull() || !buttonVisible(*b)) continue;
+    const int x = W - b->skin().xcoord;
+    if (left == 0 || x < left) left = x;
+  }
+  return left;
+}
+
+QRect TWinSkinForm::captionBox(int W) const {
+  const TDataSkinTitle& title = *data_->skin()->title;
   const QRect C(L, 0, W - L - R, T);
-  p.setFont(captionFont_);
   const QFontMetrics fm(captionFont_);
-  const QString text = QStringLiteral("  ") + caption_;
-  const int tbl = title.textBackLeft, tbr = title.textBackRight;
-  const int tw = fm.horizontalAdvance(QStringLiteral("   ") + caption_) + tbl + tbr;
+  const int tw = fm.horizontalAdvance(QStringLiteral("   ") + caption_) + title.textBackLeft +
+                 title.textBackRight;
   int x = 0;
   switch (rtl_ ? 2 : title.textAlignment) {
     case 0:
@@ -514,15 +525,42 @@ void TWinSkinForm::paintCaption(QPainter& p, int frame) {
   const int th = fm.height();
   const int y = (C.height() - th) / 2 + title.topHeight / 2;
   QRect tr(C.left() + x, y, tw, th);
+  // A dialog's caption stops before its right-hand buttons, another window's at the clip.
+  const int buttonsLeft = popup_ ? rightButtonsLeft(W) : 0;
   if (!popup_) {
     if (tr.right() > C.right() - title.rightWidth) tr.setRight(C.right() - title.rightWidth);
-  } else if (buttonsLeft_ > 0) {
-    tr.setRight(buttonsLeft_ - 5);
+  } else if (buttonsLeft > 0) {
+    tr.setRight(buttonsLeft - 5);
   }
+  return tr;
+}
+
+int TWinSkinForm::widthForCaption(int W) const {
+  const SkinObjects* s = data_ ? data_->skin() : nullptr;
+  if (!s || !s->title || caption_.isEmpty()) return W;
+  const QFontMetrics fm(captionFont_);
+  const int need = fm.horizontalAdvance(QStringLiteral("  ") + caption_);
+  const int back = s->title->textBackLeft + s->title->textBackRight;
+  // The caption box grows by at most one pixel per pixel of width; a few hundred steps at most.
+  for (int width = W; width < W + 2000; ++width)
+    if (captionBox(width).width() - back >= need) return width;
+  return W;
+}
+
+void TWinSkinForm::paintCaption(QPainter& p, int frame) {
+  const SkinObjects& s = *data_->skin();
+  const TDataSkinTitle& title = *s.title;
+  TSkinPainter& painter = data_->painter();
+  const int W = window_->width();
+  p.setFont(captionFont_);
+  const QFontMetrics fm(captionFont_);
+  const QString text = QStringLiteral("  ") + caption_;
+  const int tbl = title.textBackLeft, tbr = title.textBackRight;
+  const QRect tr = captionBox(W);
   if (tr.width() > 0 && !title.bitmap.isNull())
     p.drawImage(tr.left(), 0,
-                painter.threeBuild(title, title.bitmap, 2, frame, QSize(tr.width(), T), tbl, tbr,
-                                   true, true));
+                painter.threeBuild(title, title.bitmap, s.framesRead(title), frame,
+                                   QSize(tr.width(), T), tbl, tbr, s.stacksFrames(title), true));
   const QRect textRect = tr.adjusted(tbl, 0, -tbr, 0);
   captionRect_ = textRect;
   if (textRect.width() > 0) {
@@ -552,14 +590,14 @@ void TWinSkinForm::paintFrame(QPainter& p) {
   if (!w || !s || !framed_ || (life_ != Ready && life_ != Remeasuring)) return;
   TSkinPainter& painter = data_->painter();
   const int W = w->width(), H = w->height();
-  auto draw = [&](const TDataSkinBorder* o, const QRect& dest, bool stacked) {
+  auto draw = [&](const TDataSkinBorder* o, const QRect& dest) {
     if (o && !o->bitmap.isNull())
-      painter.drawNine(p, *o, pieceFrame(*o, active_), dest, stacked, pieceTile(*o));
+      painter.drawNine(p, *o, pieceFrame(*o, active_), dest, s->stacksFrames(*o), pieceTile(*o));
   };
-  draw(s->left.get(), QRect(0, 0, L, H), false);
-  draw(s->right.get(), QRect(W - R, 0, R, H), false);
-  draw(s->bottom.get(), QRect(L, H - B, W - L - R, B), true);
-  draw(s->top.get(), QRect(L, 0, W - L - R, T), true);
+  draw(s->left.get(), QRect(0, 0, L, H));
+  draw(s->right.get(), QRect(W - R, 0, R, H));
+  draw(s->bottom.get(), QRect(L, H - B, W - L - R, B));
+  draw(s->top.get(), QRect(L, 0, W - L - R, T));
   if (s->title) paintCaption(p, active_ ? 1 : 2);
   if (menu_ && M > 0) menu_->paint(p, QRect(L, T, W - L - R, M), active_);
 }
@@ -575,6 +613,7 @@ void TWinSkinForm::repaintFrame() {
 }
 
 bool TWinSkinForm::eventFilter(QObject* watched, QEvent* event) {
+  if (windowMenu_ && watched == windowMenu_.get()) return windowMenuMouse(event);
   if (watched != key_ || !window_) return false;
   QWidget* w = window_;
   const QEvent::Type type = event->type();
@@ -608,6 +647,19 @@ bool TWinSkinForm::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::WindowStateChange:
     case QEvent::Resize:
+      // A message box sizes itself again whenever its layout changes, by its contents alone;
+      // it is widened once more so the whole caption shows.
+      if (framed_ && type == QEvent::Resize && className_ == QLatin1String("TMessageForm") &&
+          life_ == Ready && widthForCaption(w->width()) > w->width()) {
+        QPointer<QWidget> box(w);
+        QPointer<TWinSkinForm> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [box, self] {
+              if (box && self) box->setFixedWidth(self->widthForCaption(box->width()));
+            },
+            Qt::QueuedConnection);
+      }
       if (framed_ && (life_ == Ready || life_ == Remeasuring) && showState() != Minimised &&
           w->size() != regionSize_) {
         regionSize_ = w->size();

@@ -108,6 +108,9 @@ class TWinSkinForm : public QObject {
   TNCObject* objectAt(QPoint p) const;
   int hitTest(QPoint p) const;
   void runAction(int action);
+  // Maximises, by hand where no window manager does it; and back to the size before.
+  void maximise();
+  void showNormalAgain();
   void openWindowMenu(QPoint global);
   // Draws the frame into the window's margins (`p` paints on the window).
   void paintFrame(QPainter& p);
@@ -144,7 +147,17 @@ class TWinSkinForm : public QObject {
   void relayOut();
   void layoutButtons(int textLeft, int textRight);
   void paintCaption(QPainter& p, int frame);
+  // The caption plate's rectangle on a window W wide, and the left edge of its right-hand
+  // title-bar buttons there (0 without any).
+  QRect captionBox(int W) const;
+  int rightButtonsLeft(int W) const;
+  // The least width from W up at which the whole caption shows.
+  int widthForCaption(int W) const;
   bool mouseEvent(QEvent* event);
+  // A press outside the open window menu that opens it again (a second right click on the
+  // caption, a second click on the icon) closes the window, as it would on the frame itself.
+  bool windowMenuMouse(QEvent* event);
+  bool menuOpenedJustNow() const;
   void hoverTick();
   void setFrameless(bool on);
 
@@ -170,6 +183,9 @@ class TWinSkinForm : public QObject {
   std::vector<std::unique_ptr<TWinSysButton>> buttons_;
   TNCObject* current_ = nullptr;
   qint64 lastMenuOpen_ = -1;
+  QPoint lastMenuPoint_;  // global
+  QRect normalGeometry_;  // before the last maximise
+  bool handMaximised_ = false;
   QImage icon_;
   QRegion region_;
   QSize regionSize_;
@@ -177,7 +193,8 @@ class TWinSkinForm : public QObject {
   std::unique_ptr<TWinSkinMenu> menu_;
   std::unique_ptr<QObject> controls_;
   // Dragging or sizing by hand where the platform does not do it.
-  int dragEdges_ = 0;  // Qt::Edges, or -1 for moving
+  int dragEdges_ = 0;  // Qt::Edges, or kMoving, or kMovePending until the pointer travels
+  static constexpr int kMoving = -1, kMovePending = -2;
   QPoint dragStart_;
   QRect dragGeometry_;
 };

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -31,13 +33,70 @@ void TWinSkinForm::buildWindowMenu() {
     });
     return a;
   };
-  item(" Restore ", 0, [](TWinSkinForm& f) {
-    if (f.window_) f.window_->showNormal();
-  });
+  item(" Restore ", 0, [](TWinSkinForm& f) { f.showNormalAgain(); });
   if (has(MaximiseBox)) item(" Maximize ", 1, [](TWinSkinForm& f) { f.runAction(1); });
   if (has(MinimiseBox)) item(" Minimize ", 2, [](TWinSkinForm& f) { f.runAction(2); });
   m->addSeparator()->setData(100);
   item(" Close \tShift+F4", 3, [](TWinSkinForm& f) { f.runAction(0); });
+  // While the menu is open it holds the pointer: the second click of a double click on the
+  // caption or the icon reaches the menu, not the window.
+  m->installEventFilter(this);
+}
+
+bool TWinSkinForm::menuOpenedJustNow() const {
+  return lastMenuOpen_ >= 0 &&
+         QDateTime::currentMSecsSinceEpoch() - lastMenuOpen_ <= QApplication::doubleClickInterval();
+}
+
+bool TWinSkinForm::windowMenuMouse(QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+    return false;
+  auto* me = static_cast<QMouseEvent*>(event);
+  const QPoint global = me->globalPosition().toPoint();
+  if (!window_ || !menuOpenedJustNow()) return false;
+  // The menu opens at the pointer: a second click on the same spot lands on its corner.
+  const bool whereOpened =
+      (global - lastMenuPoint_).manhattanLength() <= QApplication::startDragDistance();
+  if (windowMenu_->geometry().contains(global) && !whereOpened) return false;
+  const QPoint pt = window_->mapFromGlobal(global);
+  TNCObject* object = objectAt(pt);
+  bool again = false;
+  if (me->button() == Qt::RightButton) {
+    again = !object && hitTest(pt) == HitCaption;
+  } else if (me->button() == Qt::LeftButton) {
+    for (const auto& b : buttons_) again = again || (b.get() == object && b->isIcon());
+  }
+  if (!again) return false;
+  openWindowMenu(global);  // opened again within the double-click time: closes
+  return true;
+}
+
+void TWinSkinForm::maximise() {
+  QPointer<QWidget> w = window_;
+  if (!w) return;
+  const QRect before = w->geometry();
+  normalGeometry_ = before;
+  handMaximised_ = false;
+  w->showMaximized();
+  // Without a window manager nobody answers the request: the frame then makes the window as
+  // large as the screen's free area itself.
+  QPointer<TWinSkinForm> self(this);
+  QTimer::singleShot(150, this, [self, w, before] {
+    if (!self || !w || !w->isMaximized() || w->geometry() != before) return;
+    if (QScreen* screen = w->screen()) {
+      self->handMaximised_ = true;
+      w->setGeometry(screen->availableGeometry());
+    }
+  });
+}
+
+void TWinSkinForm::showNormalAgain() {
+  if (!window_) return;
+  window_->showNormal();
+  if (handMaximised_) {
+    handMaximised_ = false;
+    window_->setGeometry(normalGeometry_);
+  }
 }
 
 TNCObject* TWinSkinForm::objectAt(QPoint p) const {
@@ -73,12 +132,13 @@ void TWinSkinForm::runAction(int action) {
     case 1:
     case 22:
       QMetaObject::invokeMethod(
-          w,
-          [w] {
-            if (w->isMaximized())
-              w->showNormal();
+          this,
+          [this] {
+            if (!window_) return;
+            if (showState() == Maximised)
+              showNormalAgain();
             else
-              w->showMaximized();
+              maximise();
           },
           Qt::QueuedConnection);
       break;
@@ -115,7 +175,7 @@ void TWinSkinForm::runAction(int action) {
 void TWinSkinForm::openWindowMenu(QPoint global) {
   if (!windowMenu_ || !window_) return;
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (lastMenuOpen_ >= 0 && now - lastMenuOpen_ <= QApplication::doubleClickInterval()) {
+  if (menuOpenedJustNow()) {
     // Opened again at once (a double click on the icon, or two right clicks): close.
     lastMenuOpen_ = -1;
     windowMenu_->hide();
@@ -123,6 +183,7 @@ void TWinSkinForm::openWindowMenu(QPoint global) {
     return;
   }
   lastMenuOpen_ = now;
+  lastMenuPoint_ = global;
   const int state = showState();
   for (QAction* a : windowMenu_->actions()) {
     const int tag = a->data().toInt();
@@ -144,10 +205,22 @@ bool TWinSkinForm::mouseEvent(QEvent* event) {
   QWidget* w = window_;
   const QPoint pt = me->position().toPoint();
   const QPoint global = me->globalPosition().toPoint();
+  if (dragEdges_ == kMovePending && event->type() == QEvent::MouseMove) {
+    if (!(me->buttons() & Qt::LeftButton)) {
+      dragEdges_ = 0;
+    } else if ((global - dragStart_).manhattanLength() < QApplication::startDragDistance()) {
+      return true;
+    } else if (w->windowHandle() && w->windowHandle()->startSystemMove()) {
+      dragEdges_ = 0;
+      return true;
+    } else {
+      dragEdges_ = kMoving;
+    }
+  }
   if (dragEdges_ != 0) {
     if (event->type() == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) {
       const QPoint d = global - dragStart_;
-      if (dragEdges_ < 0) {
+      if (dragEdges_ == kMoving) {
         w->move(dragGeometry_.topLeft() + d);
       } else {
         QRect g = dragGeometry_;
@@ -200,12 +273,12 @@ bool TWinSkinForm::mouseEvent(QEvent* event) {
             dragGeometry_ = w->geometry();
           }
         } else if (hit == HitCaption && state == Normal) {
-          // A maximised window is not dragged by its caption.
-          if (!(w->windowHandle() && w->windowHandle()->startSystemMove())) {
-            dragEdges_ = -1;
-            dragStart_ = global;
-            dragGeometry_ = QRect(w->pos(), w->size());
-          }
+          // A maximised window is not dragged by its caption. The move starts once the
+          // pointer travels: a press that stays put may be the first half of a double click,
+          // which a move handed to the window manager at once would swallow.
+          dragEdges_ = kMovePending;
+          dragStart_ = global;
+          dragGeometry_ = QRect(w->pos(), w->size());
         }
         return true;
       }
@@ -227,6 +300,9 @@ bool TWinSkinForm::mouseEvent(QEvent* event) {
       return true;
     }
     case QEvent::MouseButtonDblClick: {
+      // The second press of a right double click: the window menu opened again closes.
+      if (me->button() == Qt::RightButton && hit == HitCaption && !objectAt(pt))
+        openWindowMenu(global);
       if (me->button() != Qt::LeftButton) return true;
       if (TNCObject* o = objectAt(pt)) {
         o->mouseDown();  // the second press of a double click
@@ -235,9 +311,9 @@ bool TWinSkinForm::mouseEvent(QEvent* event) {
       if (hit != HitCaption) return true;
       const int state = showState();
       if (state != Normal)
-        w->showNormal();
+        showNormalAgain();
       else if (has(MaximiseBox))
-        w->showMaximized();
+        maximise();
       return true;
     }
     default:

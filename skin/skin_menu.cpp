@@ -92,21 +92,26 @@ void TWinSkinMenu::rebuild() {
   }
 }
 
+QImage TWinSkinMenu::background(TSkinData& data, QSize size, bool active) {
+  const SkinObjects* s = data.skin();
+  if (!s || !s->menuBar || s->menuBar->bitmap.isNull() || size.isEmpty()) return {};
+  // Two frames stacked: active above, inactive below. TileMenu 1 stretches the middle between
+  // the two margins; otherwise it is repeated.
+  return data.painter().threeBuild(*s->menuBar, s->menuBar->bitmap, s->framesRead(*s->menuBar),
+                                   active ? 1 : 2, size, s->tileLeftMenu, s->tileRightMenu,
+                                   s->stacksFrames(*s->menuBar), false, s->tileMenu == 1);
+}
+
 void TWinSkinMenu::paint(QPainter& p, const QRect& bar, bool active) {
   rect_ = bar;
   if (!data_ || !data_->skin() || bar.isEmpty()) return;
   const SkinObjects& s = *data_->skin();
-  TSkinPainter& painter = data_->painter();
   QImage work(bar.size(), QImage::Format_ARGB32_Premultiplied);
   work.fill(toQColor(s.colours.menuBar));
   QPainter wp(&work);
   int x = 6;
   if (s.menuBar && !s.menuBar->bitmap.isNull()) {
-    const int frame = active ? 1 : 2;
-    // TileMenu 1 stretches the middle between the two margins; otherwise it is repeated.
-    wp.drawImage(0, 0,
-                 painter.threeBuild(*s.menuBar, s.menuBar->bitmap, 2, frame, bar.size(),
-                                    s.tileLeftMenu, s.tileRightMenu, true, false, s.tileMenu == 1));
+    wp.drawImage(0, 0, background(*data_, bar.size(), active));
     x = s.tileLeftMenu + 4;
     if (bar.width() < x) x = 12;
   }

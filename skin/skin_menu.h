@@ -55,6 +55,8 @@ class TWinSkinMenu : public QObject {
   // The bar's rectangle in window coordinates, as last painted.
   QRect rect() const { return rect_; }
   void paint(QPainter& p, const QRect& bar, bool active);
+  // The bar's background without its items, `size` large; null when the skin has no bar image.
+  static QImage background(TSkinData& data, QSize size, bool active);
   // The first button with a caption containing the point (window coordinates).
   TMenuBtn* buttonAt(QPoint p) const;
   // Opens a bar item: runs its command, then drops its menu down below it.

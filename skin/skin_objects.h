@@ -119,6 +119,12 @@ struct SkinObjects {
 
   // Every image object, for tools that list or check them all.
   std::vector<const TDataSkinObject*> allObjects() const;
+
+  // How the painters read an object's strip: the number of frames, and whether the frames lie
+  // one above the other (the Top and Bottom frame pieces, the caption's text background and
+  // the menu bar) instead of side by side. Skin art must lay its strips out the same way.
+  int framesRead(const TDataSkinObject& object) const;
+  bool stacksFrames(const TDataSkinObject& object) const;
 };
 
 }  // namespace kelpo::skin

@@ -72,12 +72,9 @@ bool TSkinUpDown::beforeMessage(QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       // The control steps its value; the skin shows the arrow pressed.
-      QPointer<TSkinControl> self(this);
-      deliver(event);
-      if (!self || !control_) return false;
       pressedArrow_ = arrowAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-      repaintNow();
-      return false;
+      control_->update();
+      return true;
     }
     case QEvent::MouseMove: {
       const int over = arrowAt(static_cast<QMouseEvent*>(event)->position().toPoint());

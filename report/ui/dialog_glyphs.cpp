@@ -39,12 +39,14 @@ void drawSheet(QPainter& p, int x, int y, int w, int h, int number) {
 }  // namespace
 
 QImage arrowGlyph(bool up) {
-  // The bottom row stays empty: a button takes its glyph's bottom-left pixel as the transparent
-  // colour, and the up arrow's base would otherwise make the whole arrow transparent.
+  // Both left corners stay empty: buttons take a corner pixel of their glyph (the bottom-left
+  // or the top-left one) as its transparent colour, and an arrow's base in a corner would make
+  // the whole arrow transparent. The up arrow leaves the bottom row free, the down arrow the
+  // top row.
   QImage glyph(7, 5, QImage::Format_ARGB32);
   glyph.fill(Qt::transparent);
   for (int row = 0; row < 4; ++row) {
-    const int y = up ? row : 3 - row;
+    const int y = up ? row : 4 - row;
     for (int x = 3 - row; x <= 3 + row; ++x) glyph.setPixel(x, y, qRgb(0, 0, 0));
   }
   return glyph;

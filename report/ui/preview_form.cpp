@@ -131,6 +131,9 @@ TfrPreviewForm::TfrPreviewForm(QWidget* parent)
 
   zoomMenu_ = new QMenu(this);
   zoomMenu_->setObjectName(QStringLiteral("ProcMenu"));
+  // A menu is a window of its own and takes no font from the preview: given the preview's,
+  // 页宽, 全页 and 双页 are drawn in the same face and size as the percentages beside them.
+  zoomMenu_->setFont(font());
   zoomGroup_ = new QActionGroup(zoomMenu_);
   zoomGroup_->setExclusive(true);
   for (const ZoomEntry& entry : kZoomEntries) {

@@ -39,6 +39,19 @@ TfrPrintForm::FileDialog& fileDialog() {
   return dialog;
 }
 
+// "PDF 文件" confirmed last in this run of the program: the next print dialog offers it again,
+// so OK does not send the pages to a real printer the user did not choose.
+bool& pdfChosenLast() {
+  static bool chosen = false;
+  return chosen;
+}
+
+// A name typed without the extension gets it: the file is a PDF whatever it is called.
+QString withPdfExtension(const QString& name) {
+  if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) return name;
+  return name + QLatin1String(".pdf");
+}
+
 // Where the collation pictures sit in their frame.
 const QPoint kCollatedAt(8, 0), kUncollatedAt(0, 8);
 
@@ -173,8 +186,8 @@ void TfrPrintForm::fillPrinters() {
   box->addItem(frLoadText(kPdfFile));
   // The virtual printer is not in the list: with it current no entry is marked.
   const bool real = printer_ && printerAtOpening_ < printer_->virtualPrinterIndex();
-  box->setCurrentIndex(real ? printerAtOpening_ : -1);
-  ui_->PropButton->setEnabled(real);
+  box->setCurrentIndex(pdfChosenLast() ? pdfEntry_ : real ? printerAtOpening_ : -1);
+  ui_->PropButton->setEnabled(real && !pdfChosen());
 }
 
 void TfrPrintForm::printerChosen(int entry) {
@@ -230,14 +243,25 @@ void TfrPrintForm::copiesDown() {
 }
 
 void TfrPrintForm::accept() {
+  okPressed_ = true;
+  // A copies text that is no number fails now, while the dialog is open to mend it, and not
+  // after the file name was asked for.
+  try {
+    textToInteger(fromQString(copiesText()));
+  } catch (const std::exception& e) {
+    showMessage(toQString(e.what()), this);
+    ui_->E1->setFocus();
+    return;
+  }
   if (pdfChosen()) {
     const QString name = fileDialog()
                              ? fileDialog()()
                              : QFileDialog::getSaveFileName(this, {}, {}, frLoadText(kPdfFilter));
     // Without a file there is nothing to print into: the dialog stays for another choice.
     if (name.isEmpty()) return;
-    pdfFileName_ = name;
+    pdfFileName_ = withPdfExtension(name);
   }
+  pdfChosenLast() = pdfChosen();
   QDialog::accept();
 }
 
@@ -251,9 +275,11 @@ void TfrPrintForm::done(int result) {
 bool TfrPrintForm::ask() {
   if (!modalRun()) return exec() == QDialog::Accepted;
   show();
+  okPressed_ = false;
   const bool confirmed = modalRun()(*this);
-  // A run that answered without pressing a button closes the dialog the same way.
-  if (isVisible()) confirmed ? accept() : reject();
+  // A run that answered without pressing a button closes the dialog the same way; one that
+  // pressed OK and saw the dialog stay (a bad copies text, no file name) has had its answer.
+  if (isVisible() && !(confirmed && okPressed_)) confirmed ? accept() : reject();
   if (isVisible()) reject();  // OK without a PDF file name: nothing was confirmed
   return confirmed && result() == QDialog::Accepted;
 }
@@ -270,6 +296,7 @@ bool TfrPrintForm::print(TfrReport& report, int currentPage) {
 }
 
 void TfrPrintForm::setModalRun(ModalRun run) { modalRun() = std::move(run); }
+void TfrPrintForm::forgetSessionChoice() { pdfChosenLast() = false; }
 void TfrPrintForm::setFileDialog(FileDialog dialog) { fileDialog() = std::move(dialog); }
 
 }  // namespace kelpo::report

@@ -67,6 +67,9 @@ class TfrPrintForm : public QDialog {
   // Replaces the file dialog asking for the PDF file's name: returns the name, empty to cancel.
   using FileDialog = std::function<QString()>;
   static void setFileDialog(FileDialog dialog);
+  // A dialog confirmed with "PDF 文件" makes the next one of the program's run open on it; tests
+  // start each case afresh.
+  static void forgetSessionChoice();
 
   Ui::TfrPrintForm& ui() const { return *ui_; }
 
@@ -87,6 +90,7 @@ class TfrPrintForm : public QDialog {
   int pdfEntry_ = -1;
   int printerAtOpening_ = -1;
   QString pdfFileName_;
+  bool okPressed_ = false;
 };
 
 }  // namespace kelpo::report

@@ -10,6 +10,7 @@
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <map>
 
 namespace kelpo::report {
@@ -104,6 +105,12 @@ ButtonLayout calcLayout(const QRect& client, QSize glyph, QSize text,
     }
   } else if (spacing == -1) {
     spacing = (clientLen - (margin + glyphLen) - textLen) / 2;
+  }
+  // A block longer than the button: the spacing, then the margin give way, so the caption
+  // (a zoom of "139%" beside its glyph) is not cut off at the edge.
+  if (margin + glyphLen + spacing + textLen > clientLen) {
+    spacing = std::max(0, std::min(spacing, clientLen - margin - glyphLen - textLen));
+    margin = std::max(0, std::min(margin, clientLen - glyphLen - spacing - textLen));
   }
   switch (layout) {
     case TfrSpeedButton::blGlyphLeft:

@@ -13,9 +13,11 @@
 #include "skin/bytes.h"
 #include "skin/skin_data.h"
 #include "skin/skin_manager.h"
+#include "skin/skin_reader.h"
 #include "skin/skin_stream.h"
 #include "tests/skin/support_skin.h"
 #include "tools/skin_pack/lzh_encoder.h"
+#include "tools/skin_pack/package_writer.h"
 
 namespace kelpo::skin {
 
@@ -124,7 +126,39 @@ TEST_F(SkinDataTest, DamagedStreamsLeaveTheComponentWithoutASkin) {
     EXPECT_FALSE(data.loaded());
     EXPECT_FALSE(data.lastError().empty());
   }
-  EXPECT_TRUE(messages.empty());
+  // One message for each damaged skin, naming the reason.
+  ASSERT_EQ(messages.size(), std::size(cases));
+  for (const QString& m : messages) EXPECT_TRUE(m.startsWith(QString::fromUtf8("皮肤数据已损坏")));
+}
+
+TEST_F(SkinDataTest, ItemsThatDoNotDecodeLeaveTheOrdinaryLookWithOneMessage) {
+  TSkinReader stored;
+  ASSERT_TRUE(stored.load(readSkinStream(storedSkinStream())));
+  std::vector<tools::PackageItem> items;
+  for (std::size_t i = 0; i < stored.names().size(); ++i)
+    items.push_back({stored.names()[i], std::string(stored.item(i))});
+  // Damage the way broken bytes do: a bitmap whose header is garbage, a description with
+  // binary noise in it.
+  std::string* bitmap = nullptr;
+  std::string* description = nullptr;
+  for (auto& item : items) {
+    if (!bitmap && item.name == "button.bmp") bitmap = &item.data;
+    if (!description && item.name.find(".ini") != std::string::npos) description = &item.data;
+  }
+  ASSERT_TRUE(bitmap && description);
+  for (int i = 0; i < 14; ++i) (*bitmap)[i] = static_cast<char>(0xA5 ^ i);
+  description->replace(40, 6, std::string("\0\x01\x9f\0\x02\0", 6));
+  TSkinData data;
+  data.setActive(true);
+  data.readSkinStream(writeSkinStream(tools::packSkin(tools::writePackage(items))));
+  data.formDataLoaded();
+  EXPECT_FALSE(data.loaded());
+  EXPECT_FALSE(data.Active());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("button.bmp (bitmap)")))
+      << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(QStringLiteral(".ini (description)")))
+      << messages[0].toStdString();
 }
 
 TEST_F(SkinDataTest, ActiveBeforeAnyWindowSwitchesAtOnceAfterwardsOnlyTheLastCommandRuns) {

@@ -1,5 +1,7 @@
 // Skinned frames on real widgets: metrics and kept client sizes, the shape, the caption, the
 // title-bar buttons and the mouse in the frame, and putting the window back as it was.
+#include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QMainWindow>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "resources/skin/stored_skin.h"
 #include "skin/skin_form.h"
 #include "skin/skin_manager.h"
 #include "skin/skin_stream.h"
@@ -339,6 +342,91 @@ TEST_F(SkinFormTest, RightClickOpensTheWindowMenuAndASecondOneClosesTheWindow) {
   click(&form, QPoint(60, 10), Qt::RightButton);
   settle();
   EXPECT_FALSE(form.isVisible());
+}
+
+// A mouse event as the platform routes it: to an open popup (the window menu holds the
+// pointer while it is open), else to the window.
+void platformMouse(QWidget* window, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                   Qt::MouseButtons held) {
+  const QPoint global = window->mapToGlobal(at);
+  QWidget* target = QApplication::activePopupWidget();
+  if (!target) target = window;
+  QMouseEvent e(type, target->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &e);
+}
+
+// Press, release, the second press as a double click, release.
+void platformDoubleClick(QWidget* window, QPoint at, Qt::MouseButton button) {
+  platformMouse(window, QEvent::MouseButtonPress, at, button, button);
+  platformMouse(window, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+  platformMouse(window, QEvent::MouseButtonDblClick, at, button, button);
+  platformMouse(window, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
+TEST_F(SkinFormTest, DoubleClicksOnTheCaptionAndItsIconClose) {
+  // Kelpo's own skin: its caption carries the window icon as a button.
+  auto* kelpo = new TSkinData(owner.get());
+  kelpo->readSkinStream(storedSkinStream());
+  ASSERT_TRUE(kelpo->loaded()) << kelpo->lastError();
+  struct Case {
+    const char* name;
+    Qt::MouseButton button;
+    bool onIcon;
+  };
+  for (const Case& c : {Case{"right double click on the caption", Qt::RightButton, false},
+                        Case{"double click on the icon", Qt::LeftButton, true}}) {
+    SCOPED_TRACE(c.name);
+    QWidget form;
+    form.setWindowIcon(QIcon(QPixmap(16, 16)));
+    form.resize(300, 150);
+    form.show();
+    TWinSkinForm frame(&form, kelpo);
+    frame.firstLayout();
+    activate(&form, true);
+    render(&form);  // lays the title-bar buttons out
+    QPoint at(150, frame.T / 2);
+    if (c.onIcon) {
+      const TWinSysButton* icon = nullptr;
+      for (const auto& b : frame.buttons())
+        if (b->isIcon() && b->visible) icon = b.get();
+      ASSERT_NE(icon, nullptr);
+      at = icon->rect.center();
+    }
+    QCursor::setPos(form.mapToGlobal(at));
+    platformDoubleClick(&form, at, c.button);
+    settle();
+    EXPECT_FALSE(form.isVisible());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+}
+
+TEST_F(SkinFormTest, AShortDoubleClickWithAShakyHandMaximisesWithoutMovingTheWindow) {
+  QWidget form;
+  form.resize(200, 100);
+  TWinSkinForm* f = skin(&form);
+  ASSERT_NE(f, nullptr);
+  activate(&form, true);
+  const QPoint before = form.pos();
+  const QPoint at(60, 10);
+  // The hand moves a pixel between press and release: no move yet, the caption waits for the
+  // pointer to travel before the window is moved (by the window manager where there is one).
+  platformMouse(&form, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  platformMouse(&form, QEvent::MouseMove, at + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+  platformMouse(&form, QEvent::MouseButtonRelease, at + QPoint(1, 0), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(form.pos(), before);
+  platformMouse(&form, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+  platformMouse(&form, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  settle();
+  EXPECT_TRUE(form.isMaximized());
+  form.showNormal();
+  settle();
+  // A real drag still moves it.
+  const QPoint start = form.pos();
+  platformMouse(&form, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  platformMouse(&form, QEvent::MouseMove, at + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+  platformMouse(&form, QEvent::MouseButtonRelease, at + QPoint(30, 20), Qt::LeftButton,
+                Qt::NoButton);
+  EXPECT_EQ(form.pos(), start + QPoint(30, 20));
 }
 
 TEST_F(SkinFormTest, WindowMenuShowsTheGlyphsOnlyWithTheSystemMenuSkinned) {

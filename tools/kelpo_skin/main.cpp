@@ -1,5 +1,6 @@
 // kelpo-skin: command-line access to packed skins. FILE may be a packed skin or SkinStream
-// property bytes; damaged input ends in a message on stderr and exit status 1.
+// property bytes; damaged input (also items that do not decode) ends in a message on stderr
+// and exit status 1.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "resources/skin/stored_skin.h"
+#include "skin/skin_description.h"
 #include "skin/skin_ini.h"
 #include "skin/skin_reader.h"
 #include "skin/skin_stream.h"
@@ -49,6 +51,17 @@ TSkinReader load(const QString& path) {
   return reader;
 }
 
+// Items whose bytes are not what their names say mean damaged bytes: each is named, and the
+// command fails.
+int reportUndecodable(const TSkinReader& reader) {
+  const std::vector<UndecodableItem> bad = undecodableItems(reader);
+  for (const UndecodableItem& item : bad)
+    std::fprintf(stderr, "error: %s does not decode as %s\n",
+                 kelpo::engineToUtf8(item.name).c_str(),
+                 item.description ? "a skin description" : "a bitmap");
+  return bad.empty() ? 0 : 1;
+}
+
 int list(const std::vector<QString>& args) {
   if (args.size() != 1) throw Failure{"usage: kelpo-skin list FILE"};
   const TSkinReader reader = load(args[0]);
@@ -60,7 +73,7 @@ int list(const std::vector<QString>& args) {
   std::printf("%zu items\n", reader.names().size());
   for (std::size_t i = 0; i < reader.names().size(); ++i)
     std::printf("%10d  %s\n", reader.sizes()[i], kelpo::engineToUtf8(reader.names()[i]).c_str());
-  return 0;
+  return reportUndecodable(reader);
 }
 
 int unpack(const std::vector<QString>& args) {
@@ -79,7 +92,7 @@ int unpack(const std::vector<QString>& args) {
   }
   std::printf("%zu items written to %s\n", reader.names().size(),
               args[1].toLocal8Bit().constData());
-  return 0;
+  return reportUndecodable(reader);
 }
 
 int pack(const std::vector<QString>& args) {

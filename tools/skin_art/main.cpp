@@ -2,7 +2,7 @@
 // argument also the items as files and a contact sheet, for looking at the skin.
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 
 #include "skin/skin_data.h"
@@ -12,7 +12,7 @@
 #include "tools/skin_pack/lzh_encoder.h"
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: kelpo-skin-art SKINSTREAM-OUT [ITEMS-DIR]\n");
     return 1;

@@ -71,12 +71,15 @@ QPainterPath rounded(const QRectF& r, double radius) {
 QImage toBitmap(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
 // Frames side by side (or stacked) into one strip.
-QImage strip(const std::vector<QImage>& frames, bool stacked = false) {
+Strip strip(const std::vector<QImage>& frames, bool stacked = false) {
   const int w = frames[0].width(), h = frames[0].height();
   const int n = static_cast<int>(frames.size());
-  QImage out(stacked ? w : w * n, stacked ? h * n : h, QImage::Format_RGB32);
-  QPainter p(&out);
-  for (int i = 0; i < n; ++i) p.drawImage(stacked ? QPoint(0, i * h) : QPoint(i * w, 0), frames[i]);
+  Strip out{QImage(stacked ? w : w * n, stacked ? h * n : h, QImage::Format_RGB32), {}, stacked};
+  QPainter p(&out.image);
+  for (int i = 0; i < n; ++i) {
+    out.frames.push_back(frames[i].convertToFormat(QImage::Format_RGB32));
+    p.drawImage(stacked ? QPoint(0, i * h) : QPoint(i * w, 0), frames[i]);
+  }
   return out;
 }
 
@@ -703,7 +706,8 @@ void controls(std::vector<SkinBitmap>& out) {
       p.end();
       frames.push_back(toBitmap(image));
     }
-    out.push_back({"menubar.bmp", strip(frames)});
+    // The bar reads its active and inactive frames stacked, one above the other.
+    out.push_back({"menubar.bmp", strip(frames, true)});
   }
 
   // Edit borders: normal, pressed, disabled, hot (focused in honey).
@@ -731,6 +735,15 @@ QByteArray bmpBytes(const QImage& image) {
 }
 
 }  // namespace
+
+SkinBitmap::SkinBitmap(std::string n, QImage single)
+    : name(std::move(n)), image(std::move(single)), frames{image} {}
+
+SkinBitmap::SkinBitmap(std::string n, Strip s)
+    : name(std::move(n)),
+      image(std::move(s.image)),
+      frames(std::move(s.frames)),
+      stacked(s.stacked) {}
 
 std::vector<SkinBitmap> drawKelpoBitmaps() {
   std::vector<SkinBitmap> out;

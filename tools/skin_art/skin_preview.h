@@ -1,5 +1,5 @@
-// A sample window drawn from a loaded skin through the shared painting builds, to look at how
-// the pieces join before the skinned frames exist.
+// A sample window skinned by the skin engine's own frame and control painters, to look at a
+// skin as the program's windows will show it.
 #pragma once
 
 #include <QImage>
@@ -10,7 +10,7 @@ class TSkinData;
 
 namespace kelpo::skin::tools {
 
-// Active window above, inactive below, each W x H with a few controls.
+// Active window above, inactive below, each W x H with a menu bar and a few controls.
 QImage skinPreview(TSkinData& data, int width = 440, int height = 250);
 
 }  // namespace kelpo::skin::tools

@@ -2,12 +2,15 @@
 // carried to the next preview, page links, the current-page rule, keys, and prepared-report
 // files saved and opened (a damaged one included).
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -81,6 +84,16 @@ class Preview : public ::testing::Test {
   TfrReport report;
   std::vector<QString> messages;
 };
+
+// The preview keeps its placement in the user's settings: a test run must keep it in a
+// folder of its own, never in the real user's home.
+TEST(PreviewPlacement, TestsKeepItOutsideTheRealUsersHome) {
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const QString realHome = QString::fromLocal8Bit(user->pw_dir);
+  QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("KelpoReport"));
+  EXPECT_FALSE(s.fileName().startsWith(realHome + QLatin1Char('/'))) << s.fileName().toStdString();
+}
 
 TEST_F(Preview, TakesThePagesAndShowsTheCaptionAndPageText) {
   report.Title = utf8ToEngine("番茄炒蛋");

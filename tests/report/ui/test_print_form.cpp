@@ -222,6 +222,7 @@ class PrintFromPreview : public PrintDialog {
   void TearDown() override {
     TfrPrintForm::setModalRun({});
     TfrPrintForm::setFileDialog({});
+    TfrPrintForm::forgetSessionChoice();
     TfrReport::setPrintHook({});
     TfrReport::setProgressRunner({});
     TfrReport::setProgressText({});
@@ -322,6 +323,49 @@ TEST_F(PrintFromPreview, CurrentPageAndABadCopiesText) {
   }));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PrintFromPreview, PdfFileNameChoiceAndCopiesCheckedFirst) {
+  report.ShowProgress = false;
+  int asked = 0;
+  const QString typed = dir.filePath(QStringLiteral("菜谱"));
+  TfrPrintForm::setFileDialog([&] {
+    ++asked;
+    return typed;
+  });
+  // A copies text that is no number: the error comes before the file name is asked for, and
+  // nothing prints.
+  EXPECT_FALSE(printThroughDialog([&](TfrPrintForm& dialog) {
+    dialog.ui().CB1->setCurrentIndex(dialog.ui().CB1->count() - 1);
+    emit dialog.ui().CB1->activated(dialog.ui().CB1->currentIndex());
+    dialog.ui().E1->setText(QStringLiteral("两"));
+  }));
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("两"))) << messages[0].toStdString();
+  // A name typed without the extension gets ".pdf".
+  EXPECT_TRUE(printThroughDialog([](TfrPrintForm& dialog) {
+    dialog.ui().CB1->setCurrentIndex(dialog.ui().CB1->count() - 1);
+    emit dialog.ui().CB1->activated(dialog.ui().CB1->currentIndex());
+  }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(QFile::exists(typed + QStringLiteral(".pdf")));
+  EXPECT_FALSE(QFile::exists(typed));
+  // The next dialog of this run opens on "PDF 文件", so OK does not go to a printer by surprise.
+  TfrPrintForm next(nullptr, &printer);
+  EXPECT_TRUE(next.pdfChosen());
+  EXPECT_FALSE(next.ui().PropButton->isEnabled());
+  // A printer chosen and confirmed is what the dialog after that opens on.
+  TfrPrintForm::setModalRun([](TfrPrintForm& dialog) {
+    dialog.ui().CB1->setCurrentIndex(0);
+    emit dialog.ui().CB1->activated(0);
+    dialog.ui().Button1->click();
+    return true;
+  });
+  EXPECT_TRUE(next.ask());
+  TfrPrintForm after(nullptr, &printer);
+  EXPECT_FALSE(after.pdfChosen());
+  EXPECT_EQ(after.ui().CB1->currentIndex(), 0);
 }
 
 TEST_F(PrintFromPreview, ProgressPerPageAndCancelAbortsAfterTheCurrentPage) {

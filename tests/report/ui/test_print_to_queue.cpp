@@ -15,6 +15,9 @@
 #include <QtTest/QTest>
 #include <cmath>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "platform/text.h"
 #include "report/core/memo_view.h"
 #include "report/core/report.h"
@@ -115,7 +118,11 @@ TEST_F(PrintToQueue, ThePrintedPageLooksLikeThePreview) {
   ASSERT_GT(preview1.width(), 200);
   ASSERT_EQ(preview2.size(), preview1.size());
 
-  const QDir spool(QDir::homePath() + QStringLiteral("/PDF"));
+  // The queue writes into the PDF folder of the job owner's home as the system knows it, not
+  // the private home the test runs in.
+  const passwd* owner = getpwuid(getuid());
+  ASSERT_NE(owner, nullptr);
+  const QDir spool(QString::fromLocal8Bit(owner->pw_dir) + QStringLiteral("/PDF"));
   const QStringList before = spool.entryList({QStringLiteral("*.pdf")});
   TfrPrintForm::setModalRun([](TfrPrintForm& dialog) {
     QComboBox* list = dialog.ui().CB1;

@@ -9,6 +9,7 @@
 
 #include "resources/skin/stored_skin.h"
 #include "skin/bytes.h"
+#include "skin/skin_reader.h"
 #include "skin/skin_stream.h"
 #include "tools/skin_pack/lzh_encoder.h"
 #include "tools/skin_pack/package_writer.h"
@@ -98,6 +99,43 @@ TEST(KelpoSkin, DamagedInputIsRefusedWithAMessage) {
   }
   EXPECT_EQ(kelpoSkin({"list", dir.filePath("missing")}).status, 1);
   EXPECT_EQ(kelpoSkin({"frobnicate"}).status, 1);
+}
+
+// Damaged bytes inside the items: the package still reads, but a bitmap and the description
+// do not decode. Both commands name them and fail; unpack still writes what there is.
+TEST(KelpoSkin, ItemsThatDoNotDecodeAreNamedAndFail) {
+  QTemporaryDir dir;
+  kelpo::skin::TSkinReader stored;
+  ASSERT_TRUE(stored.load(kelpo::skin::readSkinStream(kelpo::storedSkinStream())));
+  std::vector<kelpo::skin::tools::PackageItem> items;
+  for (std::size_t i = 0; i < stored.names().size(); ++i) {
+    std::string bytes(stored.item(i));
+    if (stored.names()[i] == "menubar.bmp") bytes.replace(0, 16, std::string(16, '\x5a'));
+    if (stored.names()[i].find(".ini") != std::string::npos)
+      bytes.replace(bytes.size() / 2, 4, std::string("\0\x03\0\x04", 4));
+    items.push_back({stored.names()[i], bytes});
+  }
+  const QString path = dir.filePath(QStringLiteral("damaged.skn"));
+  write(path, kelpo::skin::tools::packSkin(kelpo::skin::tools::writePackage(items)));
+  for (const QStringList& args :
+       {QStringList{"list", path}, QStringList{"unpack", path, dir.filePath("out")}}) {
+    SCOPED_TRACE(args.front().toStdString());
+    const ToolRun run = kelpoSkin(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("menubar.bmp does not decode as a bitmap")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral(".ini does not decode as a skin description")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("button.bmp"))) << run.err.toStdString();
+  }
+  EXPECT_TRUE(QFile::exists(dir.filePath("out/menubar.bmp")));
+  // Bytes damaged in the compressed stream itself: whatever comes out is refused.
+  std::string damaged = kelpo::storedSkinStream();
+  for (std::size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i) damaged[i] ^= 0x5A;
+  write(dir.filePath("stream"), damaged);
+  const ToolRun run = kelpoSkin({"list", dir.filePath("stream")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("error: "))) << run.err.toStdString();
 }
 
 TEST(KelpoSkin, UnpackKeepsItemsInsideTheFolder) {
