@@ -498,7 +498,7 @@ void TfrMemoView::EmitPrepared(TfrWriter& stream) {
       fullWrapped = wrappedLines();
       // Count the lines whose bottom fits, as drawing in clipped mode would.
       withScratchCanvas(
-          [&](QPainter& counter) { drawText(counter, fullWrapped, nullptr, drawRect); });
+          [&](QPainter& counter) { drawText(counter, fullWrapped, nullptr, drawRect, {}); });
       memo1.assign(fullWrapped.begin(), fullWrapped.begin() + linesDrawn);
       if (std::none_of(memo1.begin(), memo1.end(), hasMark))
         memo1.push_back(std::string(1, kParagraphMark));
@@ -581,7 +581,8 @@ void TfrMemoView::drawRuleLines(QPainter& canvas) {
 }
 
 void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
-                           const std::vector<double>* widths, const QRect& clip) {
+                           const std::vector<double>* widths, const QRect& clip,
+                           const QTransform& toDevice) {
   linesDrawn = 0;
   const int px = scratchFontHeight(font.size);
   const TfrScratchFont& sf = scratchFont(font, px, characterSpacing);
@@ -611,14 +612,12 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
   // A line is shown whole or not at all: none starts before the text rectangle or ends past it.
   const std::int64_t before = rotated ? rl - 1 : rt;
   const std::int64_t beyond = rotated ? rr : rb;
-  const DrawScale s = drawScaleOf(*this);
   TfrExportFilter* filter = exporting ? frCurrentExportFilter() : nullptr;
   const bool drawing = !exporting && !clipped;
   canvas.save();
   if (drawing) {
     canvas.setClipRect(clip, Qt::IntersectClip);
-    canvas.translate(s.ox, s.oy);
-    canvas.scale(s.sx, s.sy);
+    canvas.setTransform(toDevice, true);
     canvas.setFont(sf.font);
     canvas.setPen(colorFromValue(font.color));
     canvas.setBackgroundMode(Qt::TransparentMode);
@@ -677,8 +676,8 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
       std::uint16_t frames = frameTyp;
       if (i > 0) frames &= ~8;
       if (i < count - 1) frames &= ~2;
-      const auto mapX = [&](int v) { return roundEven(v * s.sx) + s.ox; };
-      const auto mapY = [&](int v) { return roundEven(v * s.sy) + s.oy; };
+      const auto mapX = [&](int v) { return roundEven(toDevice.map(QPointF(v, 0)).x()); };
+      const auto mapY = [&](int v) { return roundEven(toDevice.map(QPointF(0, v)).y()); };
       const QRect mapped(QPoint(mapX(textRect.left()), mapY(textRect.top())),
                          QPoint(mapX(textRect.right() + 1) - 1, mapY(textRect.bottom() + 1) - 1));
       filter->OnText(mapped, rotated ? mapX(at) : mapX(start), rotated ? mapY(start) : mapY(at),
@@ -776,7 +775,9 @@ void TfrMemoView::Paint(QPainter& canvas) {
   const QRect clip(QPoint(drawRect.left() + 1, drawRect.top()),
                    QPoint(drawRect.right() - 2, drawRect.bottom() - 1));
   RestoreGeometry();
-  atUnitScale([&] { drawText(canvas, text, &widths, clip); });
+  const DrawScale s = drawScaleOf(*this);
+  const QTransform toDevice(s.sx, 0, 0, s.sy, s.ox, s.oy);
+  atUnitScale([&] { drawText(canvas, text, &widths, clip, toDevice); });
   x = x0, dx = dx0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QRect>
+#include <QTransform>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -323,10 +324,10 @@ class TfrMemoView : public TfrStretcheable {
   void runScript();
   void expandText();
   // Draws (or, clipped, counts) the wrapped lines. The geometry is in layout units; the canvas
-  // maps them to the device by the scale and offset of this drawing, so the lines and their
+  // maps them to the device by `toDevice` (the scale and offset of this drawing), so the lines and their
   // widths are the measured ones at every scale. `clip` is the text rectangle on the device.
   void drawText(QPainter& canvas, const TfrStrings& lines, const std::vector<double>* widths,
-                const QRect& clip);
+                const QRect& clip, const QTransform& toDevice);
   void drawRuleLines(QPainter& canvas);
   // Lines broken once per text, font and width: every paint of the memo (each zoom, each page
   // of a print run, the PDF) reuses them.

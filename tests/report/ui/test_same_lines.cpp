@@ -57,18 +57,15 @@ class BaselineRecorder : public QPaintDevice {
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return User; }
-    void updateState(const QPaintEngineState& s) override {
-      if (s.state() & DirtyTransform) transform_ = s.transform();
-    }
+    void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
-      owner_.items.push_back({item.text(), transform_.map(p)});
+      owner_.items.push_back({item.text(), painter()->combinedTransform().map(p)});
     }
 
    private:
     BaselineRecorder& owner_;
-    QTransform transform_;
   };
   QSize size_;
   mutable Engine engine_;
