@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "report/core/band.h"
 #include "report/core/line_breaking.h"
+#include "report/core/pdf_text_layer.h"
 #include "report/core/report.h"
 #include "report/core/view_painting.h"
 #include "report/expr/engine_state.h"
@@ -683,6 +684,7 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
       filter->OnText(mapped, rotated ? mapX(at) : mapX(start), rotated ? mapY(start) : mapY(at),
                      line, *this, frames);
     } else if (drawing) {
+      notePdfText(canvas.device(), q, sf.font);
       canvas.save();
       if (rotated) {
         canvas.translate(at, start);

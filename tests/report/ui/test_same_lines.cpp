@@ -5,7 +5,6 @@
 #include <QPageSize>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,6 +16,7 @@
 #include "platform/text.h"
 #include "report/core/memo_view.h"
 #include "report/core/report.h"
+#include "report/ui/print_run.h"
 
 namespace kelpo::report {
 namespace {
@@ -186,12 +186,9 @@ TEST_F(SameLines, ThePdfHoldsTheMeasuredLines) {
   QTemporaryDir dir;
   const QString path = dir.filePath("page.pdf");
   {
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(600);
-    QPainter canvas(&pdf);
-    report.emfPages.draw(0, canvas, QRect(0, 0, pdf.width(), pdf.height()));
+    // Through the print run's PDF file, as the preview writes it.
+    auto target = makePdfTarget(path);
+    printPreparedReport(report, {}, *target);
   }
   QProcess bbox;
   bbox.start("pdftotext", {"-bbox", path, "-"});
