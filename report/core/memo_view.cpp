@@ -631,14 +631,14 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
       pos += step;
       continue;
     }
-    std::string line = lines[static_cast<std::size_t>(i)];
-    const bool paragraphEnd = line.empty() || hasMark(line);
-    line.erase(std::remove(line.begin(), line.end(), kParagraphMark), line.end());
     if (clipped) {
       pos += step;
       ++linesDrawn;
       continue;
     }
+    std::string line = lines[static_cast<std::size_t>(i)];
+    const bool paragraphEnd = line.empty() || hasMark(line);
+    line.erase(std::remove(line.begin(), line.end(), kParagraphMark), line.end());
     const QString q = toQString(line);
     const double measured = widths && static_cast<std::size_t>(i) < widths->size()
                                 ? (*widths)[static_cast<std::size_t>(i)]
@@ -683,6 +683,10 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
                          QPoint(mapX(textRect.right() + 1) - 1, mapY(textRect.bottom() + 1) - 1));
       filter->OnText(mapped, rotated ? mapX(at) : mapX(start), rotated ? mapY(start) : mapY(at),
                      line, *this, frames);
+    } else if (drawing && !rotated && !justify && !(flags & flRTLReading)) {
+      // The common line needs no state of its own: one text output at its baseline.
+      notePdfText(canvas.device(), q, sf.font);
+      canvas.drawText(QPointF(start, at + fm.ascent()), q);
     } else if (drawing) {
       notePdfText(canvas.device(), q, sf.font);
       canvas.save();
@@ -765,8 +769,8 @@ void TfrMemoView::Paint(QPainter& canvas) {
       WrapMemo(frDocMode() == TfrDocMode::Template);
       if (markOnly) memo1 = std::move(expanded);
     });
-    text = wrappedLines();
-    widths = wrappedWidths();
+    text.swap(wrappedLines());
+    widths.swap(wrappedWidths());
   }
   ApplyScale();
   if (!exporting) {
