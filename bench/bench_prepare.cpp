@@ -170,9 +170,9 @@ void writeQtTexts(benchmark::State& state, bool chinese) {
         const int xs[] = {20, 100, 500}, widths[] = {70, 390, 120};
         for (int f = 0; f < 3; ++f) {
           canvas.save();
-          canvas.setClipRect(QRect(static_cast<int>(xs[f] * scale),
-                                   static_cast<int>((20 + row * 18) * scale),
-                                   static_cast<int>(widths[f] * scale), static_cast<int>(18 * scale)));
+          canvas.setClipRect(
+              QRect(static_cast<int>(xs[f] * scale), static_cast<int>((20 + row * 18) * scale),
+                    static_cast<int>(widths[f] * scale), static_cast<int>(18 * scale)));
           canvas.scale(scale, scale);
           canvas.setFont(font);
           canvas.drawText(QPointF(xs[f] + 2, 20 + row * 18 + 12), texts[f]);

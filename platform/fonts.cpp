@@ -25,11 +25,16 @@ struct Mapping {
 
 void registerFontSubstitutions() {
   static const Mapping kTable[] = {
-      {"宋体", "AR PL UMing CN", true},          {"SimSun", "AR PL UMing CN", true},
-      {"华文中宋", "AR PL UMing CN", true},      {"新宋体", "AR PL UMing CN", true},
-      {"隶书", "AR PL UKai CN", false},          {"楷体", "AR PL UKai CN", false},
-      {"楷体_GB2312", "AR PL UKai CN", false},   {"Arial", "Liberation Sans", false},
-      {"Times New Roman", "Liberation Serif", false}, {"Courier New", "Liberation Mono", false},
+      {"宋体", "AR PL UMing CN", true},
+      {"SimSun", "AR PL UMing CN", true},
+      {"华文中宋", "AR PL UMing CN", true},
+      {"新宋体", "AR PL UMing CN", true},
+      {"隶书", "AR PL UKai CN", false},
+      {"楷体", "AR PL UKai CN", false},
+      {"楷体_GB2312", "AR PL UKai CN", false},
+      {"Arial", "Liberation Sans", false},
+      {"Times New Roman", "Liberation Serif", false},
+      {"Courier New", "Liberation Mono", false},
   };
   for (const Mapping& m : kTable) {
     const QString name = QString::fromUtf8(m.name);

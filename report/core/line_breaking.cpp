@@ -8,19 +8,18 @@ namespace kelpo::report {
 namespace {
 
 bool isCjkCode(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) ||   // radicals, CJK punctuation, kana, ideographs
-         (c >= 0xAC00 && c <= 0xD7AF) ||   // Hangul syllables
-         (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-         (c >= 0xFE30 && c <= 0xFE4F) ||   // compatibility forms
-         (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
+  return (c >= 0x2E80 && c <= 0x9FFF) ||  // radicals, CJK punctuation, kana, ideographs
+         (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+         (c >= 0xFE30 && c <= 0xFE4F) ||  // compatibility forms
+         (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
          (c >= 0x20000 && c <= 0x3FFFF);  // ideographs beyond the basic plane
 }
 
 // Unicode lets a line start with some marks that Chinese typesetting keeps at the end of the
 // previous line (the middle dot, the ellipsis after an ideograph, ...), and end with some that
 // belong to the next one; these lists close the gap.
-constexpr char16_t kNoLineStart[] =
-    u"，。、；：？！）》」』】〕〗〉］｝…‥’”·・％‰℃!),.:;?]}";
+constexpr char16_t kNoLineStart[] = u"，。、；：？！）》」』】〕〗〉］｝…‥’”·・％‰℃!),.:;?]}";
 constexpr char16_t kNoLineEnd[] = u"（《「『【〔〖〈［｛“‘([{";
 
 bool inList(const char16_t* list, char16_t c) {

@@ -207,8 +207,8 @@ std::vector<int> hyphenationPoints(const std::vector<unsigned>& codes) {
   return points;
 }
 
-void wrapLine(std::string_view line, int width, const QFont& font, bool wordBreak,
-              TfrStrings& out, std::vector<double>* widths) {
+void wrapLine(std::string_view line, int width, const QFont& font, bool wordBreak, TfrStrings& out,
+              std::vector<double>* widths) {
   const QFontMetricsF fm(font, &scratchDevice());
   const QString converted = toQString(line);
   const bool hasBreak = std::any_of(
@@ -531,7 +531,8 @@ void TfrMemoView::EmitPrepared(TfrWriter& stream) {
 }
 
 std::int32_t TfrMemoView::CalcTextWidth(QPainter*) {
-  const QFontMetricsF& fm = scratchFont(font, scratchFontHeight(font.size), characterSpacing).metrics;
+  const QFontMetricsF& fm =
+      scratchFont(font, scratchFontHeight(font.size), characterSpacing).metrics;
   std::string text = joined(memo1);
   text.erase(std::remove(text.begin(), text.end(), kParagraphMark), text.end());
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)

@@ -108,7 +108,8 @@ std::set<int> mappedCodes(const QByteArray& cmap) {
   const QString text = QString::fromLatin1(cmap);
   static const QRegularExpression ranges(R"(beginbfrange(.*?)endbfrange)",
                                          QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression range(R"(<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>\s*(<[0-9A-Fa-f]*>|\[[^\]]*\]))");
+  static const QRegularExpression range(
+      R"(<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>\s*(<[0-9A-Fa-f]*>|\[[^\]]*\]))");
   for (auto it = ranges.globalMatch(text); it.hasNext();) {
     const QString body = it.next().captured(1);
     for (auto r = range.globalMatch(body); r.hasNext();) {
@@ -122,7 +123,8 @@ std::set<int> mappedCodes(const QByteArray& cmap) {
   static const QRegularExpression one(R"(<([0-9A-Fa-f]+)>\s*<[0-9A-Fa-f]*>)");
   for (auto it = chars.globalMatch(text); it.hasNext();) {
     const QString body = it.next().captured(1);
-    for (auto r = one.globalMatch(body); r.hasNext();) codes.insert(r.next().captured(1).toInt(nullptr, 16));
+    for (auto r = one.globalMatch(body); r.hasNext();)
+      codes.insert(r.next().captured(1).toInt(nullptr, 16));
   }
   return codes;
 }
@@ -205,8 +207,8 @@ bool completePdfTextLayer(QPaintDevice* device, const QString& fileName) {
     if (f == fonts.end() || f->second.size() != 1) continue;
     const QByteArray type0 = object(f->second.front());
     const int toUnicode = reference(type0, "/ToUnicode");
-    const QByteArray descriptor = object(reference(object(reference(type0, "/DescendantFonts")),
-                                                   "/FontDescriptor"));
+    const QByteArray descriptor =
+        object(reference(object(reference(type0, "/DescendantFonts")), "/FontDescriptor"));
     const QByteArray cidSet = streamOf(object(reference(descriptor, "/CIDSet")));
     QByteArray cmapObject = object(toUnicode);
     const QByteArray cmap = streamOf(cmapObject);
@@ -214,20 +216,24 @@ bool completePdfTextLayer(QPaintDevice* device, const QString& fileName) {
     const std::set<int> mapped = mappedCodes(cmap);
     std::vector<int> missing;
     for (int code = 1; code < cidSet.size() * 8; ++code)
-      if ((static_cast<unsigned char>(cidSet[code / 8]) >> (7 - code % 8) & 1) && !mapped.count(code))
+      if ((static_cast<unsigned char>(cidSet[code / 8]) >> (7 - code % 8) & 1) &&
+          !mapped.count(code))
         missing.push_back(code);
     if (missing.size() != chars.size()) continue;
     QByteArray entries;
     for (std::size_t i = 0; i < missing.size(); ++i) {
       if (i % 100 == 0) {
         if (i > 0) entries += "endbfchar\n";
-        entries += QByteArray::number(static_cast<qulonglong>(std::min<std::size_t>(100, missing.size() - i))) +
+        entries += QByteArray::number(
+                       static_cast<qulonglong>(std::min<std::size_t>(100, missing.size() - i))) +
                    " beginbfchar\n";
       }
       const QString utf16 = QString::fromUcs4(&chars[i], 1);
       QByteArray hex;
-      for (QChar u : utf16) hex += QByteArray::number(u.unicode(), 16).rightJustified(4, '0').toUpper();
-      entries += '<' + QByteArray::number(missing[i], 16).rightJustified(4, '0').toUpper() + "> <" + hex + ">\n";
+      for (QChar u : utf16)
+        hex += QByteArray::number(u.unicode(), 16).rightJustified(4, '0').toUpper();
+      entries += '<' + QByteArray::number(missing[i], 16).rightJustified(4, '0').toUpper() + "> <" +
+                 hex + ">\n";
     }
     entries += "endbfchar\n";
     const qsizetype endcmap = cmapObject.indexOf("endcmap");
@@ -243,7 +249,8 @@ bool completePdfTextLayer(QPaintDevice* device, const QString& fileName) {
 
   // Write the objects back with the completed maps and move every later offset by the growth.
   std::vector<std::pair<qsizetype, int>> order;  // replaced objects by position
-  for (const auto& [n, bytes] : replaced) order.emplace_back(objects[static_cast<std::size_t>(n)].begin, n);
+  for (const auto& [n, bytes] : replaced)
+    order.emplace_back(objects[static_cast<std::size_t>(n)].begin, n);
   std::sort(order.begin(), order.end());
   QByteArray out;
   qsizetype from = 0;
@@ -269,7 +276,8 @@ bool completePdfTextLayer(QPaintDevice* device, const QString& fileName) {
   for (int i = 0; i < count; ++i) {
     QByteArray entry = pdf.mid(entries + qsizetype(i) * 20, 20);
     if (entry[17] == 'n')
-      entry.replace(0, 10, QByteArray::number(moved(entry.left(10).toLongLong())).rightJustified(10, '0'));
+      entry.replace(0, 10,
+                    QByteArray::number(moved(entry.left(10).toLongLong())).rightJustified(10, '0'));
     out += entry;
   }
   const qsizetype tableEnd = entries + qsizetype(count) * 20;

@@ -324,8 +324,8 @@ class TfrMemoView : public TfrStretcheable {
   void runScript();
   void expandText();
   // Draws (or, clipped, counts) the wrapped lines. The geometry is in layout units; the canvas
-  // maps them to the device by `toDevice` (the scale and offset of this drawing), so the lines and their
-  // widths are the measured ones at every scale. `clip` is the text rectangle on the device.
+  // maps them to the device by `toDevice` (the scale and offset of this drawing), so the lines and
+  // their widths are the measured ones at every scale. `clip` is the text rectangle on the device.
   void drawText(QPainter& canvas, const TfrStrings& lines, const std::vector<double>* widths,
                 const QRect& clip, const QTransform& toDevice);
   void drawRuleLines(QPainter& canvas);

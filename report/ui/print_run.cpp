@@ -235,8 +235,8 @@ class PdfTarget : public QtPrinterTarget {
   void finishText() override {
     if (aborted_) return forgetPdfText(&printer_);
     if (!completePdfTextLayer(&printer_, printer_.outputFileName()))
-      throw Error(utf8ToEngine("cannot complete the text of " +
-                               printer_.outputFileName().toStdString()));
+      throw Error(
+          utf8ToEngine("cannot complete the text of " + printer_.outputFileName().toStdString()));
   }
   void abort() override {
     // A cancelled file is not left behind looking complete.

@@ -38,15 +38,24 @@ class BaselineRecorder : public QPaintDevice {
  protected:
   int metric(PaintDeviceMetric m) const override {
     switch (m) {
-      case PdmWidth: return size_.width();
-      case PdmHeight: return size_.height();
-      case PdmWidthMM: return size_.width() * 254 / 960;
-      case PdmHeightMM: return size_.height() * 254 / 960;
-      case PdmNumColors: return 0x7fffffff;
-      case PdmDepth: return 32;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-      default: return 96;
+      case PdmWidth:
+        return size_.width();
+      case PdmHeight:
+        return size_.height();
+      case PdmWidthMM:
+        return size_.width() * 254 / 960;
+      case PdmHeightMM:
+        return size_.height() * 254 / 960;
+      case PdmNumColors:
+        return 0x7fffffff;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 96;
     }
   }
 
@@ -84,7 +93,8 @@ struct MemoCase {
 const MemoCase kMemos[] = {
     {"Chinese", "宋体", 12, 40, 40, 300, 101,
      "1．𩽾𩾌鱼洗净切块，用料酒、姜片腌制十分钟。2．锅中放油烧热，下鱼块煎至两面金黄（约三分钟）"
-     "，盛出备用。3．另起锅，爆香葱段、蒜片和干辣椒，加入“秘制”酱汁200ml与𫚉、𬶍少许，"
+     "，盛出备用。3．另起锅，爆香葱段、蒜片和干辣椒，加入“秘制”酱汁200ml与𫚉、𬶍少许"
+     "，"
      "放回鱼块小火焖煮。(4)收汁后撒上香菜即可装盘……"},
     {"Latin", "Arial", 10, 40, 200, 250, 70,
      "Rinse the fish, cut it into pieces and marinate them with wine and ginger for ten "
