@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/text.h"
@@ -185,6 +186,27 @@ class MeasuredLine {
 
 bool isBreakChar(unsigned char c) { return c == '\r' || c == '\n'; }
 
+// An upper bound of the width of a line, from the widest glyph of the face for printable ASCII
+// and one em for Chinese characters and full-width forms (which every Chinese face sets square);
+// infinity for anything else, which must be measured.
+double widthBound(const QString& text, const QFontMetricsF& fm, const QFont& font) {
+  const double ascii = fm.maxWidth(), em = font.pixelSize();
+  const double spacing = std::abs(font.letterSpacing());
+  double bound = 0;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x20 && u < 0x7F)
+      bound += ascii;
+    else if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) ||
+             (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF01 && u <= 0xFF5E))
+      bound += std::max(em, ascii);
+    else
+      return std::numeric_limits<double>::infinity();
+    bound += spacing;
+  }
+  return bound;
+}
+
 }  // namespace
 
 std::vector<int> hyphenationPoints(const std::vector<unsigned>& codes) {
@@ -214,6 +236,14 @@ void wrapLine(std::string_view line, int width, const QFont& font, bool wordBrea
   const bool hasBreak = std::any_of(
       line.begin(), line.end(), [](char c) { return isBreakChar(static_cast<unsigned char>(c)); });
   if (!hasBreak) {
+    // A line that surely fits is taken whole without shaping it at all; its width is measured
+    // only if drawing needs it (kUnmeasured).
+    const double bound = widthBound(converted, fm, font);
+    if (bound <= width) {
+      out.emplace_back(line).push_back(kParagraphMark);
+      if (widths) widths->push_back(kUnmeasured);
+      return;
+    }
     // A line that fits is taken whole: measured once, never laid out character by character.
     const double whole = fm.horizontalAdvance(converted);
     if (whole <= width || line.size() <= 1 || engineCharSize(line, 0) == line.size()) {
@@ -423,12 +453,12 @@ void TfrMemoView::WrapMemo(bool templateLayout) {
     for (const std::string& line : memo1) {
       if (alreadyWrapped) {
         lines.push_back(line);
-        widths.push_back(measured(line));
+        widths.push_back(kUnmeasured);
       } else if (wordWrap) {
         wrapLine(line, available, sf.font, wordBreak, lines, &widths);
       } else {
         lines.push_back(line + kParagraphMark);
-        widths.push_back(measured(line));
+        widths.push_back(kUnmeasured);
       }
     }
   }
@@ -641,12 +671,15 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
     const bool paragraphEnd = line.empty() || hasMark(line);
     line.erase(std::remove(line.begin(), line.end(), kParagraphMark), line.end());
     const QString q = toQString(line);
-    const double measured = widths && static_cast<std::size_t>(i) < widths->size()
-                                ? (*widths)[static_cast<std::size_t>(i)]
-                                : fm.horizontalAdvance(q);
-    const int tw = roundEven(measured);
     const int spaces = static_cast<int>(q.count(u' ') + q.count(QChar(0xA0)));
     const bool justify = halign == 3 && spaces > 0 && !paragraphEnd;
+    // A left-aligned line that is not stretched or turned needs no width.
+    double measured = widths && static_cast<std::size_t>(i) < widths->size()
+                          ? (*widths)[static_cast<std::size_t>(i)]
+                          : kUnmeasured;
+    if (measured == kUnmeasured && (halign != 0 || justify || rotated || filter))
+      measured = fm.horizontalAdvance(q);
+    const int tw = measured == kUnmeasured ? 0 : roundEven(measured);
     int start;  // along the line: x for normal lines, y (bottom-up) for rotated ones
     if (!rotated) {
       switch (halign) {

@@ -50,9 +50,13 @@ const TfrScratchFont& scratchFont(const TfrFont& font, int pixelHeight, int char
 // word's character codes; characters of more than one byte pass as code 0.
 std::vector<int> hyphenationPoints(const std::vector<unsigned>& codes);
 
+// The width given for a line that surely fits and was therefore not measured.
+inline constexpr double kUnmeasured = -1.0;
+
 // Wrapping one expanded line to `width` layout units with the scratch canvas font `font`;
 // lines that end a paragraph get kParagraphMark. Appends to `out`, and the width of each line
-// to `widths` when given. Lines with Chinese text break by the Chinese rules.
+// to `widths` when given (kUnmeasured for a line known to fit without measuring it). Lines with
+// Chinese text break by the Chinese rules.
 void wrapLine(std::string_view line, int width, const QFont& font, bool wordBreak, TfrStrings& out,
               std::vector<double>* widths = nullptr);
 

@@ -221,6 +221,25 @@ TEST(MemoWrapping, ChineseStepNumbersAndLatinRuns) {
   }
 }
 
+// Breaks are kept per memo for the next paint, but only while text, font and width stay.
+TEST_F(MemoOutput, KeptBreaksFollowTextFontAndWidth) {
+  auto m = makeMemo(0, 0, 120, 200, {"alpha beta gamma delta epsilon zeta eta theta"});
+  m->flags = flWordWrap;
+  auto wrap = [&] {
+    m->WrapMemo();
+    return wrappedLines();
+  };
+  const TfrStrings first = wrap();
+  EXPECT_EQ(wrap(), first);
+  m->font.size = 20;
+  const TfrStrings larger = wrap();
+  EXPECT_GT(larger.size(), first.size());
+  m->dx = 400;
+  EXPECT_LT(wrap().size(), larger.size());
+  m->memo1 = {"alpha"};
+  EXPECT_EQ(wrap(), TfrStrings{"alpha\x01"});
+}
+
 TEST_F(MemoOutput, HeightsForTheBuildEngine) {
   struct Case {
     int size, lineSpacing, gapY, dy;
