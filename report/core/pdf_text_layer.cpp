@@ -129,6 +129,78 @@ std::set<int> mappedCodes(const QByteArray& cmap) {
   return codes;
 }
 
+// The ideograph a radical stands for. Chinese faces draw the radicals with the glyphs of their
+// ideographs, and the PDF writer, mapping a glyph back to the lowest character that has it, would
+// put 口 as the radical ⼝ and 黄 as ⻩ into the text, which then cannot be found. Kangxi
+// radicals decompose to their ideographs; the supplement's radicals follow Unicode's table of
+// equivalent ideographs.
+char16_t ideographOf(char16_t c) {
+  if (c >= 0x2F00 && c <= 0x2FDF) {
+    const QString d = QChar(c).decomposition();
+    return d.size() == 1 ? d[0].unicode() : c;
+  }
+  static const std::map<char16_t, char16_t> kSupplement = {
+      {0x2E81, 0x5382}, {0x2E82, 0x4E5B}, {0x2E83, 0x4E5A}, {0x2E84, 0x4E59}, {0x2E85, 0x4EBB},
+      {0x2E86, 0x5182}, {0x2E88, 0x5200}, {0x2E89, 0x5202}, {0x2E8A, 0x535C}, {0x2E8B, 0x353E},
+      {0x2E8C, 0x5C0F}, {0x2E8D, 0x5C0F}, {0x2E8E, 0x5140}, {0x2E8F, 0x5C23}, {0x2E90, 0x5C22},
+      {0x2E92, 0x5DF3}, {0x2E93, 0x5E7A}, {0x2E94, 0x5F51}, {0x2E96, 0x5FC4}, {0x2E97, 0x5FC3},
+      {0x2E98, 0x624C}, {0x2E99, 0x6535}, {0x2E9B, 0x65E1}, {0x2E9C, 0x65E5}, {0x2E9D, 0x6708},
+      {0x2E9E, 0x6B7A}, {0x2E9F, 0x6BCD}, {0x2EA0, 0x6C11}, {0x2EA1, 0x6C35}, {0x2EA2, 0x6C3A},
+      {0x2EA3, 0x706C}, {0x2EA4, 0x722B}, {0x2EA5, 0x722B}, {0x2EA6, 0x4E2C}, {0x2EA7, 0x725B},
+      {0x2EA8, 0x72AD}, {0x2EA9, 0x738B}, {0x2EAB, 0x76EE}, {0x2EAC, 0x793A}, {0x2EAD, 0x793B},
+      {0x2EAF, 0x7CF9}, {0x2EB0, 0x7E9F}, {0x2EB1, 0x7F53}, {0x2EB2, 0x7F52}, {0x2EB3, 0x34C1},
+      {0x2EB4, 0x5197}, {0x2EB6, 0x7F8A}, {0x2EB9, 0x8002}, {0x2EBA, 0x8080}, {0x2EBB, 0x807F},
+      {0x2EBC, 0x8089}, {0x2EBE, 0x8279}, {0x2EBF, 0x8279}, {0x2EC0, 0x8279}, {0x2EC1, 0x864E},
+      {0x2EC2, 0x8864}, {0x2EC3, 0x8980}, {0x2EC4, 0x897F}, {0x2EC5, 0x89C1}, {0x2EC6, 0x89D2},
+      {0x2EC8, 0x8BA0}, {0x2EC9, 0x8D1D}, {0x2ECB, 0x8F66}, {0x2ECC, 0x8FB6}, {0x2ECD, 0x8FB6},
+      {0x2ECE, 0x8FB6}, {0x2ECF, 0x9091}, {0x2ED0, 0x9485}, {0x2ED1, 0x9577}, {0x2ED2, 0x9578},
+      {0x2ED3, 0x957F}, {0x2ED4, 0x95E8}, {0x2ED6, 0x961D}, {0x2ED7, 0x96E8}, {0x2ED8, 0x9752},
+      {0x2ED9, 0x97E6}, {0x2EDA, 0x9875}, {0x2EDB, 0x98CE}, {0x2EDC, 0x98DE}, {0x2EDD, 0x98DF},
+      {0x2EDF, 0x98E0}, {0x2EE0, 0x9963}, {0x2EE2, 0x9A6C}, {0x2EE3, 0x9AA8}, {0x2EE4, 0x9B3C},
+      {0x2EE5, 0x9C7C}, {0x2EE6, 0x9E1F}, {0x2EE7, 0x5364}, {0x2EE8, 0x9EA6}, {0x2EE9, 0x9EC4},
+      {0x2EEA, 0x9EFE}, {0x2EEB, 0x6589}, {0x2EEC, 0x9F50}, {0x2EED, 0x6B6F}, {0x2EEE, 0x9F7F},
+      {0x2EEF, 0x7ADC}, {0x2EF0, 0x9F99}, {0x2EF1, 0x9F9C}, {0x2EF2, 0x4E80}, {0x2EF3, 0x9F9F}};
+  const auto it = kSupplement.find(c);
+  return it == kSupplement.end() ? c : it->second;
+}
+
+// A ToUnicode map with every radical it gives replaced by its ideograph.
+QByteArray withIdeographs(const QByteArray& cmap) {
+  QList<QByteArray> lines = cmap.split('\n');
+  bool ranges = false, chars = false;
+  static const QRegularExpression hex(R"(<([0-9A-Fa-f]*)>)");
+  for (QByteArray& line : lines) {
+    if (line.endsWith("beginbfrange")) ranges = true;
+    if (line.endsWith("beginbfchar")) chars = true;
+    if (line.startsWith("endbfrange")) ranges = false;
+    if (line.startsWith("endbfchar")) chars = false;
+    if (!(ranges || chars) || !line.startsWith('<')) continue;
+    // Which tokens are destinations: after "[" in an array, else the last one of a single-code
+    // range or of a character entry.
+    const QString text = QString::fromLatin1(line);
+    const qsizetype array = text.indexOf(u'[');
+    std::vector<QRegularExpressionMatch> tokens;
+    for (auto it = hex.globalMatch(text); it.hasNext();) tokens.push_back(it.next());
+    QString rebuilt = text;
+    for (std::size_t i = tokens.size(); i-- > 0;) {
+      const auto& m = tokens[i];
+      const bool destination =
+          array >= 0 ? m.capturedStart() > array
+                     : i + 1 == tokens.size() &&
+                           (chars ||
+                            (tokens.size() == 3 && tokens[0].captured(1) == tokens[1].captured(1)));
+      if (!destination || m.capturedLength(1) != 4) continue;
+      const auto c = static_cast<char16_t>(m.captured(1).toUInt(nullptr, 16));
+      const char16_t ideograph = ideographOf(c);
+      if (ideograph != c)
+        rebuilt.replace(m.capturedStart(1), 4,
+                        QString::number(ideograph, 16).toUpper().rightJustified(4, u'0'));
+    }
+    line = rebuilt.toLatin1();
+  }
+  return lines.join('\n');
+}
+
 }  // namespace
 
 void notePdfText(QPaintDevice* device, const QString& line, const QFont& font) {
@@ -152,11 +224,14 @@ void notePdfText(QPaintDevice* device, const QString& line, const QFont& font) {
 void forgetPdfText(QPaintDevice* device) { notes().erase(device); }
 
 bool completePdfTextLayer(QPaintDevice* device, const QString& fileName) {
-  const auto found = notes().find(device);
-  if (found == notes().end()) return true;
-  const FaceChars faces = std::move(found->second);
-  notes().erase(found);
+  FaceChars faces;
+  if (const auto found = notes().find(device); found != notes().end()) {
+    faces = std::move(found->second);
+    notes().erase(found);
+  }
 
+  // A job that drew no page wrote no file: there is nothing to complete.
+  if (!QFile::exists(fileName)) return true;
   QFile in(fileName);
   if (!in.open(QIODevice::ReadOnly)) return false;
   const QByteArray pdf = in.readAll();
@@ -202,48 +277,57 @@ bool completePdfTextLayer(QPaintDevice* device, const QString& fileName) {
   }
 
   std::map<int, QByteArray> replaced;
-  for (const auto& [face, chars] : faces) {
-    const auto f = fonts.find(face);
-    if (f == fonts.end() || f->second.size() != 1) continue;
-    const QByteArray type0 = object(f->second.front());
-    const int toUnicode = reference(type0, "/ToUnicode");
-    const QByteArray descriptor =
-        object(reference(object(reference(type0, "/DescendantFonts")), "/FontDescriptor"));
-    const QByteArray cidSet = streamOf(object(reference(descriptor, "/CIDSet")));
-    QByteArray cmapObject = object(toUnicode);
-    const QByteArray cmap = streamOf(cmapObject);
-    if (cidSet.isEmpty() || cmap.isEmpty()) continue;
-    const std::set<int> mapped = mappedCodes(cmap);
-    std::vector<int> missing;
-    for (int code = 1; code < cidSet.size() * 8; ++code)
-      if ((static_cast<unsigned char>(cidSet[code / 8]) >> (7 - code % 8) & 1) &&
-          !mapped.count(code))
-        missing.push_back(code);
-    if (missing.size() != chars.size()) continue;
-    QByteArray entries;
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-      if (i % 100 == 0) {
-        if (i > 0) entries += "endbfchar\n";
-        entries += QByteArray::number(
-                       static_cast<qulonglong>(std::min<std::size_t>(100, missing.size() - i))) +
-                   " beginbfchar\n";
+  for (const auto& [face, numbers] : fonts) {
+    for (int number : numbers) {
+      const QByteArray type0 = object(number);
+      const int toUnicode = reference(type0, "/ToUnicode");
+      const QByteArray cmapObject = object(toUnicode);
+      const QByteArray cmap = streamOf(cmapObject);
+      if (cmap.isEmpty()) continue;
+      QByteArray completed = withIdeographs(cmap);
+      const auto noted = faces.find(face);
+      if (noted != faces.end() && numbers.size() == 1) {
+        const std::vector<char32_t>& chars = noted->second;
+        const QByteArray descriptor =
+            object(reference(object(reference(type0, "/DescendantFonts")), "/FontDescriptor"));
+        const QByteArray cidSet = streamOf(object(reference(descriptor, "/CIDSet")));
+        const std::set<int> mapped = mappedCodes(cmap);
+        std::vector<int> missing;
+        for (int code = 1; code < cidSet.size() * 8; ++code)
+          if ((static_cast<unsigned char>(cidSet[code / 8]) >> (7 - code % 8) & 1) &&
+              !mapped.count(code))
+            missing.push_back(code);
+        const qsizetype endcmap = completed.indexOf("endcmap");
+        if (!missing.empty() && missing.size() == chars.size() && endcmap >= 0) {
+          QByteArray entries;
+          for (std::size_t i = 0; i < missing.size(); ++i) {
+            if (i % 100 == 0) {
+              if (i > 0) entries += "endbfchar\n";
+              entries += QByteArray::number(static_cast<qulonglong>(
+                             std::min<std::size_t>(100, missing.size() - i))) +
+                         " beginbfchar\n";
+            }
+            QByteArray hex;
+            for (QChar u : QString::fromUcs4(&chars[i], 1))
+              hex += QByteArray::number(u.unicode(), 16).rightJustified(4, '0').toUpper();
+            entries += '<' + QByteArray::number(missing[i], 16).rightJustified(4, '0').toUpper() +
+                       "> <" + hex + ">\n";
+          }
+          entries += "endbfchar\n";
+          completed.insert(endcmap, entries);
+        }
       }
-      const QString utf16 = QString::fromUcs4(&chars[i], 1);
-      QByteArray hex;
-      for (QChar u : utf16)
-        hex += QByteArray::number(u.unicode(), 16).rightJustified(4, '0').toUpper();
-      entries += '<' + QByteArray::number(missing[i], 16).rightJustified(4, '0').toUpper() + "> <" +
-                 hex + ">\n";
+      if (completed == cmap) continue;
+      // The object again, with the new stream and its length.
+      static const QRegularExpression length(R"(/Length (\d+))");
+      const qsizetype head = cmapObject.indexOf("stream\n") + 7;
+      const auto lm = length.match(QString::fromLatin1(cmapObject.left(head)));
+      if (!lm.hasMatch()) continue;
+      QByteArray rebuilt = cmapObject.left(head) + completed + cmapObject.mid(head + cmap.size());
+      rebuilt.replace(lm.capturedStart(1), lm.capturedLength(1),
+                      QByteArray::number(completed.size()));
+      replaced[toUnicode] = rebuilt;
     }
-    entries += "endbfchar\n";
-    const qsizetype endcmap = cmapObject.indexOf("endcmap");
-    static const QRegularExpression length(R"(/Length (\d+))");
-    const auto lm = length.match(QString::fromLatin1(cmapObject));
-    if (endcmap < 0 || !lm.hasMatch()) continue;
-    cmapObject.insert(endcmap, entries);
-    cmapObject.replace(lm.capturedStart(1), lm.capturedLength(1),
-                       QByteArray::number(lm.captured(1).toLongLong() + entries.size()));
-    replaced[toUnicode] = cmapObject;
   }
   if (replaced.empty()) return true;
 

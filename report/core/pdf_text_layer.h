@@ -16,7 +16,8 @@ namespace kelpo::report {
 void notePdfText(QPaintDevice* device, const QString& line, const QFont& font);
 
 // Completes the character maps of the PDF file `fileName` written on `device` with the
-// characters noted for it, and forgets them. A map is only extended where the glyphs it lacks
+// characters noted for it, and forgets them; radicals that the maps give for ideographs drawn
+// with the radicals' glyphs become those ideographs. A map is only extended where the glyphs it lacks
 // are exactly the noted characters; anything unexpected leaves the file as it is. False when the
 // file could not be read or written back.
 bool completePdfTextLayer(QPaintDevice* device, const QString& fileName);
