@@ -74,6 +74,8 @@ std::vector<bool> cjkBreakOpportunities(const QString& text) {
     if (inList(kNoLineStart, text[at].unicode())) continue;
     if (inList(kNoLineEnd, text[end - 1].unicode())) continue;
     if (endsWithStepNumber(text, end)) continue;
+    // A quantity stays with its unit: "焖2" never ends a line before "分钟".
+    if (end == at && text[at - 1].isDigit() && text[at].script() == QChar::Script_Han) continue;
     allowed[static_cast<std::size_t>(at)] = true;
   }
   return allowed;

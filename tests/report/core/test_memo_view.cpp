@@ -205,6 +205,8 @@ TEST(MemoWrapping, ChineseStepNumbersAndLatinRuns) {
       {"鸡肉切丁腌制。(2)下锅翻炒至熟。", 140, {"鸡肉切丁腌制。", "(2)下锅翻炒至熟。"}},
       // A Latin word and a quantity are not cut while a break between ideographs is at hand.
       {"加入Worcestershire酱汁200ml拌匀", 16 * 8 + 4, {"加入", "Worcestershire酱", "汁200ml拌匀"}},
+      // A number stays with the unit after it.
+      {"加清水焖2分钟即可", 16 * 4 + 8 + 4, {"加清水焖", "2分钟即可"}},
       // Only closing marks: no allowed break, so the line breaks where it is full.
       {"，，，，，，，，，，", 16 * 4 + 4, {"，，，，", "，，，，", "，，"}},
   };
