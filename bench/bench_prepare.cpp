@@ -6,9 +6,13 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include "platform/database.h"
+#include "platform/fonts.h"
 #include "report/core/report.h"
 #include "report/expr/datasets.h"
 #include "report/ui/print_run.h"
@@ -24,6 +28,9 @@ QGuiApplication& application() {
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QGuiApplication app(argc, argv);
+  // The fonts the program draws with, as every program of Kelpo registers them.
+  static const bool fonts = (registerFontSubstitutions(), true);
+  (void)fonts;
   return app;
 }
 
@@ -136,7 +143,53 @@ void writePdf(benchmark::State& state, bool chinese) {
   state.counters["bytes"] = static_cast<double>(QFileInfo(file).size());
 }
 
+// The floor under the PDF of the list: the same 30,000 texts drawn straight with QPainter, each
+// clipped to its box, on the same pages of the same PDF device, with nothing measured or wrapped.
+void writeQtTexts(benchmark::State& state, bool chinese) {
+  application();
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("texts.pdf"));
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(12);
+  for (auto _ : state) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF());
+    QPainter canvas(&printer);
+    const double scale = printer.width() / 756.0;  // A4 width in layout units
+    int record = 1;
+    for (int page = 0; page < 176; ++page) {
+      if (page > 0) printer.newPage();
+      for (int row = 0; row < 57 && record <= 10000; ++row, ++record) {
+        const QString texts[] = {QString::number(record),
+                                 chinese ? QString::fromUtf8("宫保鸡丁第%1号").arg(record)
+                                         : QStringLiteral("Item number %1").arg(record),
+                                 QString::number(record * 0.25 + 3)};
+        const int xs[] = {20, 100, 500}, widths[] = {70, 390, 120};
+        for (int f = 0; f < 3; ++f) {
+          canvas.save();
+          canvas.setClipRect(
+              QRect(static_cast<int>(xs[f] * scale), static_cast<int>((20 + row * 18) * scale),
+                    static_cast<int>(widths[f] * scale), static_cast<int>(18 * scale)));
+          canvas.scale(scale, scale);
+          canvas.setFont(font);
+          canvas.drawText(QPointF(xs[f] + 2, 20 + row * 18 + 12), texts[f]);
+          canvas.restore();
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
+
+static void BM_PdfQtTexts30000(benchmark::State& state) { writeQtTexts(state, false); }
+BENCHMARK(BM_PdfQtTexts30000)->Unit(benchmark::kMillisecond);
+
+static void BM_PdfQtTexts30000Chinese(benchmark::State& state) { writeQtTexts(state, true); }
+BENCHMARK(BM_PdfQtTexts30000Chinese)->Unit(benchmark::kMillisecond);
 
 static void BM_PdfList10000(benchmark::State& state) { writePdf(state, false); }
 BENCHMARK(BM_PdfList10000)->Unit(benchmark::kMillisecond);

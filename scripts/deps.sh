@@ -19,7 +19,7 @@ KELPO_BUILD_PACKAGES=(
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev
   qt6-svg-dev libemf2svg-dev libwmf-dev libuemf-dev
   libopencc-dev unicode-data libbz2-dev
-  fonts-arphic-uming fonts-arphic-ukai fonts-liberation2
+  fonts-arphic-uming fonts-arphic-ukai fonts-liberation2 fonts-noto-cjk
 )
 KELPO_RUN_PACKAGES=(xvfb xauth x11-apps imagemagick)
 KELPO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang

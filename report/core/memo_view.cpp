@@ -10,9 +10,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
 
 #include "platform/text.h"
 #include "report/core/band.h"
+#include "report/core/line_breaking.h"
+#include "report/core/pdf_text_layer.h"
 #include "report/core/report.h"
 #include "report/core/view_painting.h"
 #include "report/expr/engine_state.h"
@@ -50,6 +54,11 @@ TfrStrings& wrappedLines() {
   return lines;
 }
 
+std::vector<double>& wrappedWidths() {
+  static std::vector<double> widths;
+  return widths;
+}
+
 TfrExportFilter*& frCurrentExportFilter() {
   static TfrExportFilter* filter = nullptr;
   return filter;
@@ -68,6 +77,22 @@ QFont memoFont(const TfrFont& font, int pixelHeight, int characterSpacing) {
 }
 
 int scratchFontHeight(int pointSize) { return roundEven(pointSize * 96.0 / 72.0); }
+
+const TfrScratchFont& scratchFont(const TfrFont& font, int pixelHeight, int characterSpacing) {
+  // A new QFont finds its font engine again and its metrics start empty; a report draws the
+  // same few fonts thousands of times, so each is made once.
+  static std::unordered_map<std::string, TfrScratchFont> cache;
+  std::string key = font.name;
+  key += '\0';
+  key += std::to_string(pixelHeight) + ',' + std::to_string(font.style & 15) + ',' +
+         std::to_string(characterSpacing);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  if (cache.size() > 512) cache.clear();
+  const QFont f = memoFont(font, pixelHeight, characterSpacing);
+  return cache.emplace(std::move(key), TfrScratchFont{f, QFontMetricsF(f, &scratchDevice())})
+      .first->second;
+}
 
 namespace {
 
@@ -103,43 +128,42 @@ bool isSeparator(unsigned c) { return c == 32 || c == 44 || c == 45 || c == 46; 
 // it again.
 class MeasuredLine {
  public:
-  MeasuredLine(std::string_view text, const QFont& font) : text_(text) {
+  MeasuredLine(std::string_view text, const QString& converted, const QFont& font)
+      : text_(text), q_(converted) {
     for (std::size_t pos = 0; pos < text.size(); pos += engineCharSize(text, pos))
       bytes_.push_back(pos);
     bytes_.push_back(text.size());
-    QString q = toQString(text);
     // 4-byte characters from lead byte 0x90 on lie beyond the basic plane (two UTF-16 units).
-    std::vector<int> units;
-    units.reserve(bytes_.size());
+    units_.reserve(bytes_.size());
     int unit = 0;
     for (std::size_t i = 0; i + 1 < bytes_.size(); ++i) {
-      units.push_back(unit);
+      units_.push_back(unit);
       const auto lead = static_cast<unsigned char>(text[bytes_[i]]);
       unit += (bytes_[i + 1] - bytes_[i] == 4 && lead >= 0x90) ? 2 : 1;
     }
-    units.push_back(unit);
-    if (unit != q.size()) {
+    units_.push_back(unit);
+    if (unit != q_.size()) {
       // Malformed bytes convert unevenly: convert character by character instead.
       QString rebuilt;
       for (std::size_t i = 0; i + 1 < bytes_.size(); ++i) {
-        units[i] = static_cast<int>(rebuilt.size());
+        units_[i] = static_cast<int>(rebuilt.size());
         rebuilt += toQString(text.substr(bytes_[i], bytes_[i + 1] - bytes_[i]));
       }
-      units.back() = static_cast<int>(rebuilt.size());
-      q = rebuilt;
+      units_.back() = static_cast<int>(rebuilt.size());
+      q_ = rebuilt;
     }
     // Line breaks are measured as spaces: the layout stays one line (runs never span them).
-    for (QChar& c : q)
+    for (QChar& c : q_)
       if (c == u'\r' || c == u'\n') c = u' ';
-    QTextLayout layout(q, font, &scratchDevice());
+    QTextLayout layout(q_, font, &scratchDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
-    xs_.reserve(units.size());
-    for (int u : units) xs_.push_back(line.isValid() ? line.cursorToX(u) : 0.0);
+    xs_.reserve(units_.size());
+    for (int u : units_) xs_.push_back(line.isValid() ? line.cursorToX(u) : 0.0);
   }
   int count() const { return static_cast<int>(bytes_.size()) - 1; }
   unsigned char first(int i) const { return static_cast<unsigned char>(text_[bytes_[i]]); }
@@ -148,14 +172,40 @@ class MeasuredLine {
     return text_.substr(bytes_[from], bytes_[to] - bytes_[from]);
   }
   double width(int from, int to) const { return xs_[to] - xs_[from]; }
+  // The converted text (line breaks as spaces) and where character i starts in it.
+  const QString& converted() const { return q_; }
+  int unit(int i) const { return units_[static_cast<std::size_t>(i)]; }
 
  private:
   std::string_view text_;
+  QString q_;
   std::vector<std::size_t> bytes_;
+  std::vector<int> units_;
   std::vector<double> xs_;
 };
 
 bool isBreakChar(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// An upper bound of the width of a line, from the widest glyph of the face for printable ASCII
+// and one em for Chinese characters and full-width forms (which every Chinese face sets square);
+// infinity for anything else, which must be measured.
+double widthBound(const QString& text, const QFontMetricsF& fm, const QFont& font) {
+  const double ascii = fm.maxWidth(), em = font.pixelSize();
+  const double spacing = std::abs(font.letterSpacing());
+  double bound = 0;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x20 && u < 0x7F)
+      bound += ascii;
+    else if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) ||
+             (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF01 && u <= 0xFF5E))
+      bound += std::max(em, ascii);
+    else
+      return std::numeric_limits<double>::infinity();
+    bound += spacing;
+  }
+  return bound;
+}
 
 }  // namespace
 
@@ -179,21 +229,45 @@ std::vector<int> hyphenationPoints(const std::vector<unsigned>& codes) {
   return points;
 }
 
-void wrapLine(std::string_view line, int width, const QFont& font, bool wordBreak,
-              TfrStrings& out) {
+void wrapLine(std::string_view line, int width, const QFont& font, bool wordBreak, TfrStrings& out,
+              std::vector<double>* widths) {
   const QFontMetricsF fm(font, &scratchDevice());
-  const MeasuredLine m(line, font);
-  const int n = m.count();
+  const QString converted = toQString(line);
   const bool hasBreak = std::any_of(
       line.begin(), line.end(), [](char c) { return isBreakChar(static_cast<unsigned char>(c)); });
-  if (!hasBreak && (n <= 1 || m.width(0, n) <= width)) {
-    out.emplace_back(line).push_back(kParagraphMark);
-    return;
+  if (!hasBreak) {
+    // A line that surely fits is taken whole without shaping it at all; its width is measured
+    // only if drawing needs it (kUnmeasured).
+    const double bound = widthBound(converted, fm, font);
+    if (bound <= width) {
+      out.emplace_back(line).push_back(kParagraphMark);
+      if (widths) widths->push_back(kUnmeasured);
+      return;
+    }
+    // A line that fits is taken whole: measured once, never laid out character by character.
+    const double whole = fm.horizontalAdvance(converted);
+    if (whole <= width || line.size() <= 1 || engineCharSize(line, 0) == line.size()) {
+      out.emplace_back(line).push_back(kParagraphMark);
+      if (widths) widths->push_back(whole);
+      return;
+    }
   }
+  const MeasuredLine m(line, converted, font);
+  const int n = m.count();
+  // Chinese text breaks between ideographs and around punctuation by the rules its readers
+  // expect; text without it keeps the word wrap exactly.
+  std::vector<bool> cjkBreak;
+  if (hasCjk(m.converted())) {
+    const std::vector<bool> byUnit = cjkBreakOpportunities(m.converted());
+    cjkBreak.resize(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) cjkBreak[static_cast<std::size_t>(i)] = byUnit[m.unit(i)];
+  }
+  const double hyphen = wordBreak ? fm.horizontalAdvance(QStringLiteral("-")) : 0.0;
   auto take = [&](int from, int to, bool paragraphEnd, std::string_view suffix = {}) {
     std::string& s = out.emplace_back(m.slice(from, to));
     s.append(suffix);
     if (paragraphEnd) s.push_back(kParagraphMark);
+    if (widths) widths->push_back(m.width(from, to) + (suffix.empty() ? 0.0 : hyphen));
   };
   int lineStart = 0;
   int segStart = 0;
@@ -225,6 +299,19 @@ void wrapLine(std::string_view line, int width, const QFont& font, bool wordBrea
       int k = lo;
       while (k < segEnd && m.single(k) && m.first(k) == ' ') ++k;
       if (k >= segEnd) break;
+      if (!cjkBreak.empty()) {
+        // The last allowed break at or before the first character that does not fit; the
+        // spaces before it stay behind. Without one the line breaks as plain text does.
+        int at = k;
+        while (at > lineStart && !cjkBreak[static_cast<std::size_t>(at)]) --at;
+        int end = at;
+        while (end > lineStart && m.single(end - 1) && m.first(end - 1) == ' ') --end;
+        if (at > lineStart && end > lineStart) {
+          take(lineStart, end, false);
+          lineStart = at;
+          continue;
+        }
+      }
       int lastSpace = -1;
       for (int j = k - 1; j >= lineStart; --j)
         if (m.single(j) && m.first(j) == ' ') {
@@ -241,7 +328,6 @@ void wrapLine(std::string_view line, int width, const QFont& font, bool wordBrea
         std::vector<unsigned> codes;
         for (int j = wordStart; j < wordEnd; ++j) codes.push_back(m.single(j) ? m.first(j) : 0u);
         int breakAt = -1;
-        const double hyphen = fm.horizontalAdvance(QStringLiteral("-"));
         for (int p : hyphenationPoints(codes)) {
           const int at = wordStart + p;
           if (at > lineStart && at <= k && m.width(lineStart, at) + hyphen <= width) breakAt = at;
@@ -316,33 +402,68 @@ void TfrMemoView::RestoreHighlight() {
 
 void TfrMemoView::WrapMemo(bool templateLayout) {
   TfrStrings& lines = wrappedLines();
-  lines.clear();
+  std::vector<double>& widths = wrappedWidths();
   const bool rotated = alignment & 4;
   const int px = scratchFontHeight(font.size);
-  const QFont f = memoFont(font, px, characterSpacing);
   // Turned text runs along the height, between the vertical gaps.
   const int available = rotated ? dy - 2 * gapY : dx - 2 * gapX;
   lineHeight = lineSpacing + px;
+  const int gap = rotated ? gapX : gapY;
   const bool wordWrap = flags & flWordWrap, wordBreak = flags & flWordBreak;
+  auto setHeight = [&] {
+    const std::int64_t height = static_cast<std::int64_t>(lines.size()) * lineHeight + 2 * gap;
+    textHeight = static_cast<std::int32_t>(std::clamp<std::int64_t>(height, INT32_MIN, INT32_MAX));
+  };
+  std::string key = font.name;
+  key += '\0';
+  for (long long v : {static_cast<long long>(font.size), static_cast<long long>(font.style & 15),
+                      static_cast<long long>(characterSpacing), static_cast<long long>(available),
+                      static_cast<long long>(wordWrap) * 2 + wordBreak,
+                      static_cast<long long>(alreadyWrapped) * 2 + templateLayout}) {
+    key += std::to_string(v);
+    key += ',';
+  }
+  for (const std::string& line : memo1) {
+    key += std::to_string(line.size());
+    key += ':';
+    key += line;
+  }
+  if (key == wrapCache_.key) {
+    lines = wrapCache_.lines;
+    widths = wrapCache_.widths;
+    setHeight();
+    return;
+  }
+  lines.clear();
+  widths.clear();
+  const TfrScratchFont& sf = scratchFont(font, px, characterSpacing);
+  auto measured = [&](const std::string& line) {
+    std::string bare = line;
+    bare.erase(std::remove(bare.begin(), bare.end(), kParagraphMark), bare.end());
+    return sf.metrics.horizontalAdvance(toQString(bare));
+  };
   if (templateLayout && memo1.size() == 1 && !memo1[0].empty() && memo1[0][0] == '[') {
-    const QFontMetricsF fm(f, &scratchDevice());
-    if (fm.horizontalAdvance(toQString(memo1[0])) > available) {
+    const double w = measured(memo1[0]);
+    if (w > available) {
       lines.push_back(memo1[0] + kParagraphMark);
+      widths.push_back(w);
     }
   }
   if (lines.empty()) {
     for (const std::string& line : memo1) {
-      if (alreadyWrapped)
+      if (alreadyWrapped) {
         lines.push_back(line);
-      else if (wordWrap)
-        wrapLine(line, available, f, wordBreak, lines);
-      else
+        widths.push_back(kUnmeasured);
+      } else if (wordWrap) {
+        wrapLine(line, available, sf.font, wordBreak, lines, &widths);
+      } else {
         lines.push_back(line + kParagraphMark);
+        widths.push_back(kUnmeasured);
+      }
     }
   }
-  const int gap = rotated ? gapX : gapY;
-  const std::int64_t height = static_cast<std::int64_t>(lines.size()) * lineHeight + 2 * gap;
-  textHeight = static_cast<std::int32_t>(std::clamp<std::int64_t>(height, INT32_MIN, INT32_MAX));
+  setHeight();
+  wrapCache_ = {std::move(key), lines, widths};
 }
 
 std::int32_t TfrMemoView::CalcHeight() {
@@ -407,7 +528,8 @@ void TfrMemoView::EmitPrepared(TfrWriter& stream) {
       WrapMemo();
       fullWrapped = wrappedLines();
       // Count the lines whose bottom fits, as drawing in clipped mode would.
-      withScratchCanvas([&](QPainter& counter) { drawText(counter, fullWrapped); });
+      withScratchCanvas(
+          [&](QPainter& counter) { drawText(counter, fullWrapped, nullptr, drawRect, {}); });
       memo1.assign(fullWrapped.begin(), fullWrapped.begin() + linesDrawn);
       if (std::none_of(memo1.begin(), memo1.end(), hasMark))
         memo1.push_back(std::string(1, kParagraphMark));
@@ -439,8 +561,8 @@ void TfrMemoView::EmitPrepared(TfrWriter& stream) {
 }
 
 std::int32_t TfrMemoView::CalcTextWidth(QPainter*) {
-  const QFont f = memoFont(font, scratchFontHeight(font.size), characterSpacing);
-  const QFontMetricsF fm(f, &scratchDevice());
+  const QFontMetricsF& fm =
+      scratchFont(font, scratchFontHeight(font.size), characterSpacing).metrics;
   std::string text = joined(memo1);
   text.erase(std::remove(text.begin(), text.end(), kParagraphMark), text.end());
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
@@ -451,39 +573,52 @@ std::int32_t TfrMemoView::CalcTextWidth(QPainter*) {
   return roundEven(widest + frameWidth + 2 * gapX + 1);
 }
 
+namespace {
+
+// The scale and offset a view is drawn with (templates are drawn at scale 1).
+struct DrawScale {
+  double sx, sy;
+  int ox, oy;
+};
+DrawScale drawScaleOf(const TfrView& v) {
+  if (frDocMode() == TfrDocMode::Template) return {1.0, 1.0, 0, 0};
+  return {v.scaleX, v.scaleY, v.offsetX, v.offsetY};
+}
+
+}  // namespace
+
 void TfrMemoView::drawRuleLines(QPainter& canvas) {
-  const int px = textPixelHeight(canvas);
-  const int step = roundEven(lineSpacing * scaleY) + px;
+  // The rules sit under the lines of text, which are placed in layout units: they are placed
+  // the same way and mapped, so they stay under the text at every scale.
+  const TfrSavedGeometry& g = savedGeometry();
+  const DrawScale s = drawScaleOf(*this);
+  const int px = scratchFontHeight(font.size);
+  const int step = lineSpacing + px;
   if (step <= 0) return;
+  const int gap = roundEven(g.gapY) + roundEven(g.frameWidth / 2.0) / 2;
   QPen pen(colorFromValue(frameColor), std::max(0, roundEven(frameWidth)));
   if (roundEven(frameWidth) <= 1) pen.setWidth(0);
   canvas.save();
   canvas.setPen(pen);
   // Rules below the device are not drawn (a damaged height may ask for a million of them).
   const int bottom = canvas.device() ? canvas.device()->height() : INT_MAX;
-  for (int i = 0; i < dy / step; ++i) {
-    const std::int64_t ly64 =
-        std::int64_t(y) + gapY + std::int64_t(i) * step + roundEven(2 * scaleY) + px;
+  for (int i = 0; i < g.dy / step; ++i) {
+    const double unitY = double(g.y) + gap + double(i) * step + 2 + px;
+    const std::int64_t ly64 = roundEven(unitY * s.sy) + std::int64_t(s.oy);
     if (canvas.transform().isIdentity() && ly64 > bottom) break;
-    const int ly = static_cast<int>(ly64);
+    const int ly = static_cast<int>(std::clamp<std::int64_t>(ly64, INT_MIN, INT_MAX));
     canvas.drawLine(x, ly, x + dx - 1, ly);
   }
   canvas.restore();
 }
 
-int TfrMemoView::textPixelHeight(QPainter& canvas) const {
-  if (printing && canvas.device())
-    return roundEven(font.size * canvas.device()->logicalDpiY() / 72.0);
-  const double h = font.size * 96.0 / 72.0 * scaleY;
-  if (frDocMode() == TfrDocMode::Template || scaleY == 1.0) return roundEven(h);
-  return static_cast<int>(h);
-}
-
-void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines) {
+void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
+                           const std::vector<double>* widths, const QRect& clip,
+                           const QTransform& toDevice) {
   linesDrawn = 0;
-  const int px = textPixelHeight(canvas);
-  const QFont f = memoFont(font, px, roundEven(characterSpacing * scaleX));
-  const QFontMetricsF fm(f, canvas.device());
+  const int px = scratchFontHeight(font.size);
+  const TfrScratchFont& sf = scratchFont(font, px, characterSpacing);
+  const QFontMetricsF& fm = sf.metrics;
   const bool rotated = alignment & 4;
   const int halign = alignment & 3;
   const int valign = (alignment >> 3) & 3;
@@ -493,8 +628,8 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines) {
   const int rr = drawRect.right() + 1 - 2, rb = drawRect.bottom() + 1 - 1;
   const QRect textRect(QPoint(rl, rt), QPoint(rr - 1, rb - 1));
   const int rectW = drawRect.width(), rectH = drawRect.height();
-  const int th = roundEven(textHeight * (rotated ? scaleX : scaleY));
-  const int step = roundEven(lineSpacing * (rotated ? scaleX : scaleY)) + px;
+  const int th = textHeight;
+  const int step = lineSpacing + px;
   int bx = x, by = y;
   if (!clipped) {
     if (!rotated) {
@@ -506,26 +641,45 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines) {
     }
   }
   std::int64_t pos = static_cast<std::int64_t>(rotated ? bx : by) + (rotated ? gapX : gapY);
-  // Lines past the text rectangle are clipped away: drawing stops there (exporting goes on).
+  // A line is shown whole or not at all: none starts before the text rectangle or ends past it.
+  const std::int64_t before = rotated ? rl - 1 : rt;
   const std::int64_t beyond = rotated ? rr : rb;
   TfrExportFilter* filter = exporting ? frCurrentExportFilter() : nullptr;
+  const bool drawing = !exporting && !clipped;
   canvas.save();
-  canvas.setFont(f);
-  canvas.setPen(colorFromValue(font.color));
-  canvas.setBackgroundMode(Qt::TransparentMode);
-  if (!exporting) canvas.setClipRect(textRect, Qt::IntersectClip);
+  if (drawing) {
+    canvas.setClipRect(clip, Qt::IntersectClip);
+    canvas.setTransform(toDevice, true);
+    canvas.setFont(sf.font);
+    canvas.setPen(colorFromValue(font.color));
+    canvas.setBackgroundMode(Qt::TransparentMode);
+  }
   const int count = static_cast<int>(lines.size());
   for (int i = 0; i < count; ++i) {
-    if (clipped && pos + px > beyond) break;
-    if (!exporting && !clipped && pos > beyond) break;
+    if (!exporting && pos + px > beyond) break;
     const int at = static_cast<int>(std::clamp<std::int64_t>(pos, INT_MIN, INT_MAX));
+    if (drawing && pos < before) {
+      pos += step;
+      continue;
+    }
+    if (clipped) {
+      pos += step;
+      ++linesDrawn;
+      continue;
+    }
     std::string line = lines[static_cast<std::size_t>(i)];
     const bool paragraphEnd = line.empty() || hasMark(line);
     line.erase(std::remove(line.begin(), line.end(), kParagraphMark), line.end());
     const QString q = toQString(line);
-    const int tw = roundEven(fm.horizontalAdvance(q));
     const int spaces = static_cast<int>(q.count(u' ') + q.count(QChar(0xA0)));
     const bool justify = halign == 3 && spaces > 0 && !paragraphEnd;
+    // A left-aligned line that is not stretched or turned needs no width.
+    double measured = widths && static_cast<std::size_t>(i) < widths->size()
+                          ? (*widths)[static_cast<std::size_t>(i)]
+                          : kUnmeasured;
+    if (measured == kUnmeasured && (halign != 0 || justify || rotated || filter))
+      measured = fm.horizontalAdvance(q);
+    const int tw = measured == kUnmeasured ? 0 : roundEven(measured);
     int start;  // along the line: x for normal lines, y (bottom-up) for rotated ones
     if (!rotated) {
       switch (halign) {
@@ -554,11 +708,21 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines) {
     }
     const int extra = (rotated ? rectH - 2 * gapY : rectW - 2 * gapX) - tw;
     if (filter) {
-      std::uint16_t lines = frameTyp;
-      if (i > 0) lines &= ~8;
-      if (i < count - 1) lines &= ~2;
-      filter->OnText(textRect, rotated ? at : start, rotated ? start : at, line, *this, lines);
-    } else if (!exporting && !clipped) {
+      std::uint16_t frames = frameTyp;
+      if (i > 0) frames &= ~8;
+      if (i < count - 1) frames &= ~2;
+      const auto mapX = [&](int v) { return roundEven(toDevice.map(QPointF(v, 0)).x()); };
+      const auto mapY = [&](int v) { return roundEven(toDevice.map(QPointF(0, v)).y()); };
+      const QRect mapped(QPoint(mapX(textRect.left()), mapY(textRect.top())),
+                         QPoint(mapX(textRect.right() + 1) - 1, mapY(textRect.bottom() + 1) - 1));
+      filter->OnText(mapped, rotated ? mapX(at) : mapX(start), rotated ? mapY(start) : mapY(at),
+                     line, *this, frames);
+    } else if (drawing && !rotated && !justify && !(flags & flRTLReading)) {
+      // The common line needs no state of its own: one text output at its baseline.
+      notePdfText(canvas.device(), q, sf.font);
+      canvas.drawText(QPointF(start, at + fm.ascent()), q);
+    } else if (drawing) {
+      notePdfText(canvas.device(), q, sf.font);
       canvas.save();
       if (rotated) {
         canvas.translate(at, start);
@@ -570,15 +734,14 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines) {
       if (justify) {
         // The extra width goes to the spaces, the first ones taking the remainder.
         int seen = 0;
-        double at = 0;
+        double along = 0;
         int from = 0;
         for (int c = 0; c <= q.size(); ++c) {
           if (c < q.size() && q[c] != u' ' && q[c] != QChar(0xA0)) continue;
-          const QString word = q.mid(from, c - from);
-          canvas.drawText(QPointF(at, ascent), word);
+          canvas.drawText(QPointF(along, ascent), q.mid(from, c - from));
           if (c == q.size()) break;
-          at += fm.horizontalAdvance(q.mid(from, c - from + 1));
-          at += extra / spaces + (seen < extra % spaces ? 1 : 0);
+          along += fm.horizontalAdvance(q.mid(from, c - from + 1));
+          along += extra / spaces + (seen < extra % spaces ? 1 : 0);
           ++seen;
           from = c + 1;
         }
@@ -613,24 +776,35 @@ void TfrMemoView::Paint(QPainter& canvas) {
   const std::int32_t x0 = x, dx0 = dx;
   PrepareDrawing();
   clipped = false;
-  TfrStrings text = memo1;
-  if (!text.empty()) {
-    alreadyWrapped = std::any_of(text.begin(), text.end(), hasMark);
-    if (text.back() == std::string(1, kParagraphMark)) text.pop_back();
-    // Wrapping is done in layout units, whatever the scale of this drawing.
-    const double sx = scaleX, sy = scaleY;
-    const std::int32_t ox = offsetX, oy = offsetY;
+  // Everything about the text is decided in layout units, whatever the scale of this drawing:
+  // the breaks, the widths, which lines fit. Only the mapping to the device changes.
+  const double sx = scaleX, sy = scaleY;
+  const std::int32_t ox = offsetX, oy = offsetY;
+  auto atUnitScale = [&](const std::function<void()>& work) {
     scaleX = scaleY = 1.0;
     offsetX = offsetY = 0;
     ApplyScale();
-    if (autoWidth) dx += 100;
-    const TfrStrings expanded = std::move(memo1);
-    memo1 = text;
-    WrapMemo(frDocMode() == TfrDocMode::Template);
-    memo1 = expanded;
+    work();
     RestoreGeometry();
     scaleX = sx, scaleY = sy, offsetX = ox, offsetY = oy;
-    text = wrappedLines();
+  };
+  TfrStrings text;
+  std::vector<double> widths;
+  if (!memo1.empty()) {
+    alreadyWrapped = std::any_of(memo1.begin(), memo1.end(), hasMark);
+    const bool markOnly = memo1.back() == std::string(1, kParagraphMark);
+    atUnitScale([&] {
+      if (autoWidth) dx += 100;
+      TfrStrings expanded;
+      if (markOnly) {
+        expanded = memo1;
+        memo1.pop_back();
+      }
+      WrapMemo(frDocMode() == TfrDocMode::Template);
+      if (markOnly) memo1 = std::move(expanded);
+    });
+    text.swap(wrappedLines());
+    widths.swap(wrappedWidths());
   }
   ApplyScale();
   if (!exporting) {
@@ -638,8 +812,12 @@ void TfrMemoView::Paint(QPainter& canvas) {
     PaintFrame(canvas);
     if (flags & flUnderlines) drawRuleLines(canvas);
   }
-  drawText(canvas, text);
+  const QRect clip(QPoint(drawRect.left() + 1, drawRect.top()),
+                   QPoint(drawRect.right() - 2, drawRect.bottom() - 1));
   RestoreGeometry();
+  const DrawScale s = drawScaleOf(*this);
+  const QTransform toDevice(s.sx, 0, 0, s.sy, s.ox, s.oy);
+  atUnitScale([&] { drawText(canvas, text, &widths, clip, toDevice); });
   x = x0, dx = dx0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRect>
 #include <cstdint>
 #include <functional>
@@ -27,21 +28,37 @@ QPaintDevice& scratchDevice();
 // Runs `draw` with a painter on the scratch device (on a private one when the scratch device is
 // already being painted, as when a measuring pass runs inside another).
 void withScratchCanvas(const std::function<void(QPainter&)>& draw);
-// The shared list of wrapped lines the last wrapping produced.
+// The shared list of wrapped lines the last wrapping produced, and the width of each on the
+// scratch canvas (layout units, without its paragraph mark).
 TfrStrings& wrappedLines();
+std::vector<double>& wrappedWidths();
 
 // A memo font as drawn: pixel height `pixelHeight`, the record's style bits, character spacing.
 QFont memoFont(const TfrFont& font, int pixelHeight, int characterSpacing);
 // Height of a memo font on the scratch canvas: round(size × 96 ÷ 72) pixels.
 int scratchFontHeight(int pointSize);
 
+// A memo font with its metrics on the scratch canvas, made once per face, height, style and
+// spacing and kept for the rest of the run.
+struct TfrScratchFont {
+  QFont font;
+  QFontMetricsF metrics;
+};
+const TfrScratchFont& scratchFont(const TfrFont& font, int pixelHeight, int characterSpacing);
+
 // Break positions after which a word may be hyphenated (1-based character positions), from the
 // word's character codes; characters of more than one byte pass as code 0.
 std::vector<int> hyphenationPoints(const std::vector<unsigned>& codes);
 
+// The width given for a line that surely fits and was therefore not measured.
+inline constexpr double kUnmeasured = -1.0;
+
 // Wrapping one expanded line to `width` layout units with the scratch canvas font `font`;
-// lines that end a paragraph get kParagraphMark. Appends to `out`.
-void wrapLine(std::string_view line, int width, const QFont& font, bool wordBreak, TfrStrings& out);
+// lines that end a paragraph get kParagraphMark. Appends to `out`, and the width of each line
+// to `widths` when given (kUnmeasured for a line known to fit without measuring it). Lines with
+// Chinese text break by the Chinese rules.
+void wrapLine(std::string_view line, int width, const QFont& font, bool wordBreak, TfrStrings& out,
+              std::vector<double>* widths = nullptr);
 
 // Receives memo lines in exporting mode. No filter is registered in this program; the hook
 // exists so that one can be.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QRect>
+#include <QTransform>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -322,10 +323,20 @@ class TfrMemoView : public TfrStretcheable {
  private:
   void runScript();
   void expandText();
-  void drawText(QPainter& canvas, const TfrStrings& lines);
+  // Draws (or, clipped, counts) the wrapped lines. The geometry is in layout units; the canvas
+  // maps them to the device by `toDevice` (the scale and offset of this drawing), so the lines and
+  // their widths are the measured ones at every scale. `clip` is the text rectangle on the device.
+  void drawText(QPainter& canvas, const TfrStrings& lines, const std::vector<double>* widths,
+                const QRect& clip, const QTransform& toDevice);
   void drawRuleLines(QPainter& canvas);
-  // Pixel height of the memo font on the canvas being drawn.
-  int textPixelHeight(QPainter& canvas) const;
+  // Lines broken once per text, font and width: every paint of the memo (each zoom, each page
+  // of a print run, the PDF) reuses them.
+  struct WrapCache {
+    std::string key;
+    TfrStrings lines;
+    std::vector<double> widths;
+  };
+  WrapCache wrapCache_;
   std::uint16_t savedStyle_ = 0;
   std::uint32_t savedColor_ = 0, savedFill_ = 0;
   bool highlighted_ = false;

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
+#include "report/core/pdf_text_layer.h"
 #include "report/core/report.h"
 #include "report/expr/engine_strings.h"
 #include "report/expr/value.h"
@@ -149,6 +150,7 @@ class QtPrinterTarget : public TfrPrintTarget {
   void end() override {
     open_ = false;
     if (painter_.isActive()) painter_.end();
+    finishText();
   }
   void abort() override {
     open_ = false;
@@ -167,6 +169,8 @@ class QtPrinterTarget : public TfrPrintTarget {
 
  protected:
   virtual QPrinter& device() const = 0;
+  // What memos noted about the text of the job is of use only to a PDF file.
+  virtual void finishText() { forgetPdfText(&device()); }
   QPainter painter_;
   bool open_ = false;
 };
@@ -228,8 +232,15 @@ class PdfTarget : public QtPrinterTarget {
     setPaper(page);
     newSheet();  // the new paper takes effect with the next sheet
   }
+  void finishText() override {
+    if (aborted_) return forgetPdfText(&printer_);
+    if (!completePdfTextLayer(&printer_, printer_.outputFileName()))
+      throw Error(
+          utf8ToEngine("cannot complete the text of " + printer_.outputFileName().toStdString()));
+  }
   void abort() override {
     // A cancelled file is not left behind looking complete.
+    aborted_ = true;
     QtPrinterTarget::abort();
     end();
     QFile::remove(printer_.outputFileName());
@@ -239,6 +250,7 @@ class PdfTarget : public QtPrinterTarget {
   QPrinter& device() const override { return printer_; }
   mutable QPrinter printer_;
   int width_ = 0, height_ = 0;
+  bool aborted_ = false;
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include "platform/fonts.h"
 #include "platform/message_box.h"
@@ -53,10 +56,41 @@ TEST(Desktop, FontSubstitutionsAreRegisteredOnce) {
   for (const auto& [from, to] : table) {
     SCOPED_TRACE(from);
     const QStringList substitutes = QFont::substitutes(QString::fromUtf8(from));
-    ASSERT_EQ(substitutes.size(), 1);
+    // The mapped face, then the two Chinese fallbacks, each once.
+    ASSERT_EQ(substitutes.size(), 3);
     EXPECT_EQ(substitutes[0].compare(QString::fromUtf8(to), Qt::CaseInsensitive), 0);
     // The installed font is what text in that name is drawn with.
     EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(from))).family(), QString::fromUtf8(to));
+  }
+}
+
+// Characters of recipes that the mapped faces lack (rare fish names, beyond the basic plane and
+// inside it) get a glyph from the fallback behind them: the Ming faces from the serif face, the
+// others from the sans; characters the mapped face has keep its look.
+TEST(Desktop, EveryCharacterHasAGlyph) {
+  app();
+  registerFontSubstitutions();
+  const QString rare = QString::fromUtf8("𩽾𩾌𫚉𬶍㐀");
+  struct Case {
+    const char* name;
+    const char* fallback;
+  } cases[] = {{"宋体", "Noto Serif CJK SC"}, {"楷体", "Noto Sans CJK SC"},
+               {"Arial", "Noto Sans CJK SC"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFont font(QString::fromUtf8(c.name));
+    font.setPixelSize(16);
+    QTextLayout layout(rare + QString::fromUtf8("鱼"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      for (quint32 glyph : run.glyphIndexes()) EXPECT_NE(glyph, 0u) << run.rawFont().familyName().toStdString();
+      families << run.rawFont().familyName();
+    }
+    EXPECT_TRUE(families.contains(QString::fromUtf8(c.fallback), Qt::CaseInsensitive))
+        << families.join(u',').toStdString();
   }
 }
 

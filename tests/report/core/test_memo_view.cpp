@@ -155,6 +155,93 @@ TEST(MemoWrapping, WordBreakTables) {
   EXPECT_EQ(joined, "Supercalifragilisticexpialidocious\x01");
 }
 
+// Chinese lines: a closing or middle mark never starts a line, an opening one never ends it,
+// wherever it stands in the text; nothing is lost and every line fits.
+TEST(MemoWrapping, ChinesePunctuationAtEveryPosition) {
+  const QFont font = memoFont({E("宋体"), 12}, scratchFontHeight(12), 0);
+  const QString base = QString::fromUtf8("将鸡肉切成小丁加入料酒和盐拌匀腌制十分钟后下锅翻炒");
+  const QString closing = QString::fromUtf8("，。、；：？！）》」』】〕…’”");
+  const QString opening = QString::fromUtf8("（《「『【〔“‘");
+  const int width = 16 * 7 + 4;  // seven ideographs of 16 pixels
+  for (const QString marks : {closing, opening}) {
+    for (QChar mark : marks) {
+      for (int at = 0; at <= base.size(); ++at) {
+        QString text = base;
+        text.insert(at, mark);
+        SCOPED_TRACE(text.toStdString());
+        TfrStrings out;
+        std::vector<double> widths;
+        wrapLine(fromQString(text), width, font, false, out, &widths);
+        ASSERT_EQ(widths.size(), out.size());
+        QString joined;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+          std::string line = out[i];
+          if (i + 1 == out.size()) line.pop_back();  // the paragraph mark
+          const QString q = toQString(line);
+          ASSERT_FALSE(q.isEmpty()) << i;
+          EXPECT_LE(widths[i], width) << i;
+          if (i > 0) EXPECT_FALSE(closing.contains(q.front())) << i;
+          if (i + 1 < out.size()) EXPECT_FALSE(opening.contains(q.back())) << i;
+          joined += q;
+        }
+        EXPECT_EQ(joined, text);
+      }
+    }
+  }
+}
+
+// Step numbers stay with their step, Latin words and numbers stay whole, and a line that cannot
+// obey the rules without being empty breaks as before.
+TEST(MemoWrapping, ChineseStepNumbersAndLatinRuns) {
+  const QFont font = memoFont({E("宋体"), 12}, scratchFontHeight(12), 0);
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<const char*> lines;
+  } cases[] = {
+      // "2．" would still fit on the first line; it goes to the next one with its step.
+      {"鸡肉切丁腌制。2．下锅翻炒至熟。", 140, {"鸡肉切丁腌制。", "2．下锅翻炒至熟。"}},
+      {"鸡肉切丁腌制。2. 下锅翻炒至熟。", 140, {"鸡肉切丁腌制。", "2. 下锅翻炒至熟。"}},
+      {"鸡肉切丁腌制。(2)下锅翻炒至熟。", 140, {"鸡肉切丁腌制。", "(2)下锅翻炒至熟。"}},
+      // A Latin word and a quantity are not cut while a break between ideographs is at hand.
+      {"加入Worcestershire酱汁200ml拌匀", 16 * 8 + 4, {"加入", "Worcestershire酱", "汁200ml拌匀"}},
+      // A number stays with the unit after it.
+      {"加清水焖2分钟即可", 16 * 4 + 8 + 4, {"加清水焖", "2分钟即可"}},
+      // Only closing marks: no allowed break, so the line breaks where it is full.
+      {"，，，，，，，，，，", 16 * 4 + 4, {"，，，，", "，，，，", "，，"}},
+  };
+  for (const Case& c : cases) {
+    TfrStrings out;
+    wrapLine(E(c.text), c.width, font, false, out);
+    std::vector<std::string> lines;
+    for (std::string line : out) {
+      line.erase(std::remove(line.begin(), line.end(), kParagraphMark), line.end());
+      lines.push_back(engineToUtf8(line));
+    }
+    std::vector<std::string> want(c.lines.begin(), c.lines.end());
+    EXPECT_EQ(lines, want) << c.text;
+  }
+}
+
+// Breaks are kept per memo for the next paint, but only while text, font and width stay.
+TEST_F(MemoOutput, KeptBreaksFollowTextFontAndWidth) {
+  auto m = makeMemo(0, 0, 120, 200, {"alpha beta gamma delta epsilon zeta eta theta"});
+  m->flags = flWordWrap;
+  auto wrap = [&] {
+    m->WrapMemo();
+    return wrappedLines();
+  };
+  const TfrStrings first = wrap();
+  EXPECT_EQ(wrap(), first);
+  m->font.size = 20;
+  const TfrStrings larger = wrap();
+  EXPECT_GT(larger.size(), first.size());
+  m->dx = 400;
+  EXPECT_LT(wrap().size(), larger.size());
+  m->memo1 = {"alpha"};
+  EXPECT_EQ(wrap(), TfrStrings{"alpha\x01"});
+}
+
 TEST_F(MemoOutput, HeightsForTheBuildEngine) {
   struct Case {
     int size, lineSpacing, gapY, dy;
