@@ -118,6 +118,8 @@ class TfrBand {
   bool curYAssigned = false;
   std::int32_t assignedCurY = 0;
   bool disableInit = false, reprint = false;
+  // Printing this band started a new page or column (its headers are printed already).
+  bool pageStarted = false;
   int subReportIndex = 0;
   std::vector<bool> subReportFinished;
   std::int32_t maxY = 0;
@@ -147,6 +149,7 @@ class TfrBand {
   void DoAggregate(int crossColumn = 0);
 
  private:
+  class CurrentScope;
   // Starts a new column (or page) when the band does not fit below the current y.
   bool checkFit(std::int32_t h);
   // Writes one object at the band's position; draw mode 2 writes the part that fits.

@@ -209,6 +209,7 @@ void TfrPageRun::NewPage() {
   ShowBand(bands[btPageHeader]);
   if (!bands[btColumnHeader]->exists()) lastStaticColumnY = curY;
   ShowBand(bands[btColumnHeader]);
+  contentTop = curY;
 }
 
 void TfrPageRun::NewColumn(TfrBand* band) {
@@ -218,6 +219,7 @@ void TfrPageRun::NewColumn(TfrBand* band) {
     xAdjust += colWidth + page->colGap;
     curY = lastStaticColumnY;
     ShowBand(bands[btColumnHeader]);
+    contentTop = curY;
   } else {
     NewPage();
   }
@@ -423,14 +425,18 @@ void TfrPageRun::FormPage() {
     ShowBand(bands[btNone]);
   }
   lastStaticColumnY = curY;
+  contentTop = curY;
 
   // 3-4. Title, first page header and column header, then the data.
   const bool manual = static_cast<bool>(report->OnManualBuild);
   if (!manual) {
     if (!ShowBand(bands[btReportTitle])) {
+      // Under the first page's headers the page is still empty when no title printed.
+      const bool empty = curY == contentTop;
       if (bands[btPageHeader]->flags & flBandOnFirstPage) ShowBand(bands[btPageHeader]);
       if (!bands[btColumnHeader]->exists()) lastStaticColumnY = curY;
       ShowBand(bands[btColumnHeader]);
+      if (empty) contentTop = curY;
     }
     maxLevel_ = 0;
     for (int level = 1; level <= 3; ++level) {

@@ -1,6 +1,7 @@
 #include "report/core/report_interpreter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <unordered_map>
 
 #include "platform/text.h"
@@ -121,6 +122,18 @@ void TInterpretator::WriteValue(const std::string& name, const Value& value) {
 void TInterpretator::CallFunction(const std::string& name, const Value& p1, const Value& p2,
                                   const Value& p3, Value& result) {
   DispatchFunction(frCurReport(), name, p1, p2, p3, result);
+}
+
+bool TInterpretator::KeepRunning() {
+  // Letting events through costs more than a thousand script lines: a few times a second is
+  // enough for the cancel button to answer.
+  static QElapsedTimer sinceEvents;
+  if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 50) {
+    QCoreApplication::processEvents();
+    sinceEvents.start();
+  }
+  const TfrBuildEngine* engine = frBuild();
+  return !(engine && engine->terminated());
 }
 
 void TInterpretator::RunSource(const TfrStrings& source) {
