@@ -146,6 +146,9 @@ class TfrBand {
   // Aggregates: reset the values this band shows; add a printed record (data bands), or one
   // cross-tab column of it (crossColumn > 0: the keys of that column only).
   void InitValues();
+  // A group header keeps the current value of its condition, and of the groups inside it, to
+  // see where the group ends.
+  void RememberGroupValues();
   void DoAggregate(int crossColumn = 0);
 
  private:

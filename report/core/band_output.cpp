@@ -234,13 +234,7 @@ bool TfrBand::Print() {
 
   if (!disableInit) {
     if (type == btGroupHeader) {
-      for (TfrBand* g = this; g; g = g->nextGroup) {
-        try {
-          g->lastGroupValue = frParser().Evaluate(g->groupCondition);
-        } catch (const std::exception& ex) {
-          e->HandleError(ex);
-        }
-      }
+      RememberGroupValues();
     } else if (type != btPageFooter || frEngine().pageNo == e->prepared().count() - 1) {
       InitValues();
     }
@@ -249,6 +243,16 @@ bool TfrBand::Print() {
   if (report->OnEndBand) report->OnEndBand(this);
   maySplit = savedSplit;
   return result;
+}
+
+void TfrBand::RememberGroupValues() {
+  for (TfrBand* g = this; g; g = g->nextGroup) {
+    try {
+      g->lastGroupValue = frParser().Evaluate(g->groupCondition);
+    } catch (const std::exception& ex) {
+      run->engine->HandleError(ex);
+    }
+  }
 }
 
 // --- dy --------------------------------------------------------------------------------

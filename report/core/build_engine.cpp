@@ -170,6 +170,9 @@ bool TfrPageRun::ShowBand(TfrBand* band) {
   if (!band || !band->exists()) return false;
   if (recording) {
     playList.push_back({band, TfrPlayAction::Show});
+    // The group ends where its condition changes, also while it is only recorded: the record
+    // the header belongs to is the current one now, not when the list is played.
+    if (band->type == btGroupHeader && !band->disableInit) band->RememberGroupValues();
     return false;
   }
   return band->Print();
