@@ -608,21 +608,16 @@ Value TfrParser::callFunction(const std::string& name, const std::array<std::str
     const std::string text = Evaluate(args[0]).toText();
     const std::int64_t start = textToInteger(Evaluate(args[1]).toText());
     const std::int64_t count = textToInteger(Evaluate(args[2]).toText());
-    // Positions count bytes of the engine text; the result holds the characters lying wholly
-    // inside the chosen bytes, so a multibyte character is never split.
-    const std::int64_t from = (start < 1 ? 1 : start) - 1;
-    const std::int64_t to = count <= 0 ? from : std::min<std::int64_t>(start - 1 + count,
-                                                                       static_cast<std::int64_t>(text.size()));
+    // Start and count are characters, as LENGTH and POS count them: a two- or four-byte
+    // character is one. A start before the first character is the first, the count unchanged.
+    const std::int64_t from = start < 1 ? 0 : start - 1;
     std::size_t pos = 0;
-    std::string out;
-    while (pos < text.size() && static_cast<std::int64_t>(pos) < to) {
-      const std::size_t size = charSize(text, pos);
-      if (static_cast<std::int64_t>(pos) >= from &&
-          static_cast<std::int64_t>(pos + size) <= to) {
-        out.append(text, pos, size);
-      }
-      pos += size;
-    }
+    for (std::int64_t skipped = 0; skipped < from && pos < text.size(); ++skipped)
+      pos += charSize(text, pos);
+    std::size_t end = pos;
+    for (std::int64_t taken = 0; taken < count && end < text.size(); ++taken)
+      end += charSize(text, end);
+    std::string out = text.substr(pos, end - pos);
     return Value(std::move(out));
   }
   if (name == "IF") {

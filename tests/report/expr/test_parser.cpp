@@ -219,20 +219,26 @@ TEST_F(ParserTest, MultibyteCharactersAreNeverTakenApart) {
   EXPECT_TRUE(calls.empty());           // nothing was mistaken for GETARRAY
 }
 
-TEST_F(ParserTest, CopyCountsBytesButKeepsCharactersWhole) {
-  const std::string text = utf8ToEngine("菜谱甲");  // three two-byte characters
+TEST_F(ParserTest, CopyCountsCharacters) {
+  // Two-byte characters and a four-byte one (U+20000) count one each.
+  const std::string text = utf8ToEngine("菜谱\xF0\xA0\x80\x80甲");
+  ASSERT_EQ(text.size(), 10u);
   struct Case {
     const char* args;
     const char* expected;  // UTF-8
   };
   const Case cases[] = {
-      {"1, 2", "菜"}, {"1, 3", "菜"}, {"2, 3", "谱"}, {"2, 4", "谱"},
-      {"1, 6", "菜谱甲"}, {"0, 100", "菜谱甲"}, {"7, 1", ""}, {"3, -1", ""},
+      {"1, 1", "菜"},         {"2, 1", "谱"},
+      {"3, 1", "\xF0\xA0\x80\x80"}, {"3, 2", "\xF0\xA0\x80\x80甲"},
+      {"1, 4", "菜谱\xF0\xA0\x80\x80甲"}, {"0, 2", "菜谱"},  // a start before 1 keeps the count
+      {"-3, 1", "菜"},        {"4, 100", "甲"},
+      {"5, 1", ""},           {"3, -1", ""},
   };
   for (const Case& c : cases) {
     const Value v = parser.Evaluate("COPY('" + text + "', " + c.args + ")");
     EXPECT_EQ(engineToUtf8(v.text()), c.expected) << c.args;
   }
+  EXPECT_EQ(eval("COPY('abcdef', 0, 2)"), "Text: ab");
   EXPECT_EQ(eval("COPY('abcdef', 2, 3)"), "Text: bcd");
   EXPECT_EQ(eval("COPY(123456, 1 + 1, 2)"), "Text: 23");
   EXPECT_EQ(eval("copy('abc', 3, 10)"), "Text: c");
