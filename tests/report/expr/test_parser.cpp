@@ -228,11 +228,16 @@ TEST_F(ParserTest, CopyCountsCharacters) {
     const char* expected;  // UTF-8
   };
   const Case cases[] = {
-      {"1, 1", "菜"},         {"2, 1", "谱"},
-      {"3, 1", "\xF0\xA0\x80\x80"}, {"3, 2", "\xF0\xA0\x80\x80甲"},
-      {"1, 4", "菜谱\xF0\xA0\x80\x80甲"}, {"0, 2", "菜谱"},  // a start before 1 keeps the count
-      {"-3, 1", "菜"},        {"4, 100", "甲"},
-      {"5, 1", ""},           {"3, -1", ""},
+      {"1, 1", "菜"},
+      {"2, 1", "谱"},
+      {"3, 1", "\xF0\xA0\x80\x80"},
+      {"3, 2", "\xF0\xA0\x80\x80甲"},
+      {"1, 4", "菜谱\xF0\xA0\x80\x80甲"},
+      {"0, 2", "菜谱"},  // a start before 1 keeps the count
+      {"-3, 1", "菜"},
+      {"4, 100", "甲"},
+      {"5, 1", ""},
+      {"3, -1", ""},
   };
   for (const Case& c : cases) {
     const Value v = parser.Evaluate("COPY('" + text + "', " + c.args + ")");
@@ -312,10 +317,9 @@ TEST_F(ParserTest, MalformedInputFails) {
     bool parserError;  // otherwise a conversion error
   };
   const Case cases[] = {
-      {"f(1", true},      {"(", true},        {"1 +", true},  {"* 2", true},
-      {"-", true},        {"NOT", true},      {"a * AND b", true},
-      {"'abc' * 2", false}, {"1x", false},    {"1.2.3", false}, {"1e400", false},
-      {"2 mod 1e20", false},
+      {"f(1", true}, {"(", true},      {"1 +", true},       {"* 2", true},
+      {"-", true},   {"NOT", true},    {"a * AND b", true}, {"'abc' * 2", false},
+      {"1x", false}, {"1.2.3", false}, {"1e400", false},    {"2 mod 1e20", false},
   };
   values = {{"A", Value(1)}, {"B", Value(1)}};
   for (const Case& c : cases) {
@@ -353,7 +357,8 @@ TEST_F(ParserTest, StackAndNestingLimits) {
   EXPECT_THROW(parser.Evaluate(ifs), EParserError);
 
   // A name defined through itself ends in an error, not in a machine stack overflow.
-  parser.setValueCallback([this](const std::string&, Value& value) { value = parser.Evaluate("X"); });
+  parser.setValueCallback(
+      [this](const std::string&, Value& value) { value = parser.Evaluate("X"); });
   EXPECT_THROW(parser.Evaluate("X"), EParserError);
   EXPECT_EQ(eval("1 + 1"), "Float: 2");  // the nesting count came back down
 }
