@@ -241,6 +241,9 @@ class Compiler {
     } else if (c == '\'') {
       std::size_t end = p;
       TfrParser::ReadStringLiteral(buf_, end);
+      // A literal that runs to the end of the script would take the line ends into the stored
+      // text, where the evaluator reads them as operators.
+      if (end < p + 2 || buf_[end - 1] != '\'') fail(p, "Need \"'\" here");
       cur_ = end;
     } else if (isDigit(c)) {
       while (isDigit(at(p))) ++p;
@@ -472,6 +475,24 @@ class Compiler {
   std::vector<std::size_t> open_;  // first lines of the control statements being compiled
 };
 
+// Control characters between tokens are blanks to the compiler; a stored expression gets them
+// as spaces, because the evaluator reads the low bytes as its operators. Inside quotes they are
+// text and stay.
+std::string blankControls(std::string_view text) {
+  std::string out(text);
+  bool single = false, dbl = false;
+  for (std::size_t p = 0; p < out.size(); p += engineCharSize(out, p)) {
+    const char c = out[p];
+    if (c == '\'' && !dbl)
+      single = !single;
+    else if (c == '"' && !single)
+      dbl = !dbl;
+    else if (!single && !dbl && static_cast<unsigned char>(c) < 32)
+      out[p] = ' ';
+  }
+  return out;
+}
+
 // The expression part of a compiled line, and where it starts.
 std::size_t expressionStart(std::string_view line) {
   if (line.empty()) return 0;
@@ -536,7 +557,8 @@ void TfrInterpretator::CompileScript(const TfrStrings& source, TfrStrings& targe
   for (std::string& line : target) {
     const std::size_t start = expressionStart(line);
     if (line.empty() || line[0] == kJump) continue;
-    line = line.substr(0, start) + TfrParser::ToPostfix(std::string_view(line).substr(start));
+    line = line.substr(0, start) +
+           TfrParser::ToPostfix(blankControls(std::string_view(line).substr(start)));
   }
 }
 

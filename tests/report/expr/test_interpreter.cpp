@@ -224,6 +224,31 @@ TEST(Interpreter, ACompileErrorKeepsTheCompleteStatementsBeforeIt) {
   EXPECT_EQ(in.vars["Q"].toInteger(), 3);
 }
 
+TEST(Interpreter, ControlCharactersAreBlanksBetweenTokensAndTextInsideLiterals) {
+  struct Case {
+    std::string source, error;
+    Value a;
+  };
+  const Case cases[] = {
+      {"a := \x01'x' + 'y'", "", Value("xy")},
+      {"a := F(1,\x01'y')", "", Value("F(1| 'y'|)")},
+      {"a := \x02(\x03'x'\x04)", "", Value("x")},
+      {"a := 'x\x01y\x1F'", "", Value("x\x01y\x1F")},
+      {"a := \x01'x", "Line 1/7: Need \"'\" here", Value(0)},
+      {"a := F(\x01'x)", "Line 1/9: Need \"'\" here", Value(0)},
+  };
+  for (const Case& c : cases) {
+    MapInterpreter in;
+    in.vars["A"] = Value(0);
+    TfrStrings compiled, errors;
+    in.CompileScript({c.source}, compiled, errors);
+    EXPECT_EQ(errors.empty() ? "" : errors.front(), c.error) << c.source;
+    in.RunScript(compiled);
+    if (!in.calls.empty()) in.vars["A"] = Value(in.calls.front());
+    EXPECT_EQ(in.vars["A"], c.a) << c.source;
+  }
+}
+
 TEST(Interpreter, ALongRunningScriptAsksWhetherToGoOn) {
   MapInterpreter in;
   in.vars["A"] = Value(0);
