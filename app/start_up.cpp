@@ -2,6 +2,7 @@
 #include "app/start_up.h"
 
 #include <QLocale>
+#include <QTimer>
 #include <memory>
 
 #include "app/frm_main.h"
@@ -11,7 +12,9 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "report/core/addin_registry.h"
+#include "report/core/prepared_pages.h"
 #include "report/core/report_interpreter.h"
+#include "report/expr/engine_strings.h"
 #include "report/expr/formatting.h"
 #include "report/ui/passw_form.h"
 #include "report/ui/preview_form.h"
@@ -39,6 +42,12 @@ int runKelpo(KelpoApplication& app, void (*created)(TFrmMain&)) {
   report::installPrintRun();
   // The script interpreter and the function libraries, next to the global parser.
   report::frInstallScripting();
+  // A prepared object that cannot be drawn is left out of its page and named once in the error
+  // message box; the box waits until the drawing (a repaint, a print run) is over.
+  report::frDrawFailureHandler() = [](int, const std::string& object, const std::string& message) {
+    const QString text = toQString(report::frLoadStr(55202) + " " + object + "\r\r" + message);
+    QTimer::singleShot(0, [text] { showMessage(text); });
+  };
   std::unique_ptr<TFrmMain> window;
   try {
     window = std::make_unique<TFrmMain>();
