@@ -428,7 +428,8 @@ void TfrPageRun::FormPage() {
     ShowBand(bands[btNone]);
   }
   lastStaticColumnY = curY;
-  contentTop = curY;
+  // A page continued from the previous one is not empty where it continues.
+  contentTop = engine->append ? topMargin : curY;
 
   // 3-4. Title, first page header and column header, then the data.
   const bool manual = static_cast<bool>(report->OnManualBuild);
