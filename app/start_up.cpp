@@ -1,6 +1,7 @@
 // Start-up: the catalogue window, the hidden about window, the message loop.
 #include "app/start_up.h"
 
+#include <QTimer>
 #include <memory>
 
 #include "app/catalogue/catalogue_folder.h"
@@ -10,6 +11,8 @@
 #include "platform/error.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "report/core/prepared_pages.h"
+#include "report/expr/engine_strings.h"
 #include "report/ui/engine_start_up.h"
 #include "report/ui/passw_form.h"
 #include "report/ui/preview_form.h"
@@ -33,6 +36,12 @@ int runKelpo(KelpoApplication& app, void (*created)(TFrmMain&), const QString& c
   report::installPreviewForm();
   // The preview's print button asks the print dialog, then the print run prints.
   report::installPrintRun();
+  // A prepared object that cannot be drawn is left out of its page and named once in the error
+  // message box; the box waits until the drawing (a repaint, a print run) is over.
+  report::frDrawFailureHandler() = [](int, const std::string& object, const std::string& message) {
+    const QString text = toQString(report::frLoadStr(55202) + " " + object + "\r\r" + message);
+    QTimer::singleShot(0, [text] { showMessage(text); });
+  };
   std::unique_ptr<TFrmMain> window;
   try {
     window = std::make_unique<TFrmMain>(folder);

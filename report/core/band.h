@@ -118,6 +118,8 @@ class TfrBand {
   bool curYAssigned = false;
   std::int32_t assignedCurY = 0;
   bool disableInit = false, reprint = false;
+  // Printing this band started a new page or column (its headers are printed already).
+  bool pageStarted = false;
   int subReportIndex = 0;
   std::vector<bool> subReportFinished;
   std::int32_t maxY = 0;
@@ -144,9 +146,13 @@ class TfrBand {
   // Aggregates: reset the values this band shows; add a printed record (data bands), or one
   // cross-tab column of it (crossColumn > 0: the keys of that column only).
   void InitValues();
+  // A group header keeps the current value of its condition, and of the groups inside it, to
+  // see where the group ends.
+  void RememberGroupValues();
   void DoAggregate(int crossColumn = 0);
 
  private:
+  class CurrentScope;
   // Starts a new column (or page) when the band does not fit below the current y.
   bool checkFit(std::int32_t h);
   // Writes one object at the band's position; draw mode 2 writes the part that fits.

@@ -2,6 +2,7 @@
 // columns, the band's height from its stretched objects, writing its objects into the current
 // prepared page, splitting a band across pages, band columns and aggregates.
 #include <algorithm>
+#include <optional>
 
 #include "report/core/band.h"
 #include "report/core/build_engine.h"
@@ -27,6 +28,10 @@ void emitObject(TfrView* view, TfrWriter& stream, int drawMode) {
 }
 
 TfrStretcheable* stretcheable(TfrView* view) { return static_cast<TfrStretcheable*>(view); }
+
+// A memo part just written held every line the memo had left: the memo is finished, whatever
+// room its measured height still claims (the heights of split parts round up to whole lines).
+bool textUsedUp(const TfrView* view) { return view->typ == gtMemo && view->memo1.empty(); }
 
 // Writes an object into the prepared page being filled, moved by (dx, dy) for the output only.
 void emitAt(TfrView* view, std::int32_t dx, std::int32_t dy, int drawMode) {
@@ -90,10 +95,45 @@ void TfrBand::DoAggregate(int crossColumn) {
 
 // --- print ---------------------------------------------------------------------------------
 
+// What a band print makes current: a band printed in the middle of another one's print (a
+// page header on the page a row moved to, a repeated group header, a child band) puts the
+// outer band's values back when it returns, so the row goes on with its own row numbers,
+// totals and object.
+class TfrBand::CurrentScope {
+ public:
+  explicit CurrentScope(TfrBuildEngine* e)
+      : engine_(e),
+        band_(e->curBand),
+        view_(frCurView()),
+        bandType_(frEngine().bandType),
+        lineNo_(frEngine().lineNo),
+        lineThrough_(frEngine().lineThrough) {}
+  ~CurrentScope() {
+    // Between two top-level prints the last band printed stays current, as scripts expect.
+    if (!band_) return;
+    engine_->curBand = band_;
+    frCurView() = view_;
+    frEngine().bandType = bandType_;
+    frEngine().lineNo = lineNo_;
+    frEngine().lineThrough = lineThrough_;
+  }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+ private:
+  TfrBuildEngine* engine_;
+  TfrBand* band_;
+  TfrView* view_;
+  std::optional<TfrBandType> bandType_;
+  int lineNo_, lineThrough_;
+};
+
 bool TfrBand::Print() {
   TfrBuildEngine* e = run->engine;
   TfrReport* report = e->report;
+  const CurrentScope outer(e);
   const bool savedSplit = maySplit;
+  pageStarted = false;
   e->curBand = this;
   frCurView() = view;
   frEngine().bandType = static_cast<TfrBandType>(type);
@@ -148,8 +188,11 @@ bool TfrBand::Print() {
       calculatedHeight = std::max(calculatedHeight, dy);
       if (type != btPageFooter && type != btOverlay && type != btColumnFooter && type != btNone) {
         const std::int32_t h = CalcHeight();
+        // At the top of a page (below its headers) a new page gives no more room: a band that
+        // does not fit there is split.
+        const bool atTop = run->curY <= std::max(run->topMargin, run->contentTop);
         if (run->curY + h > run->curBottomY && !maySplit) {
-          if (run->curBottomY - run->topMargin >= h || run->curY > run->topMargin) {
+          if (!atTop) {
             if (run->skip) {
               e->curBand = this;
               if (report->OnEndBand) report->OnEndBand(this);
@@ -158,6 +201,9 @@ bool TfrBand::Print() {
             }
             run->NewColumn(this);
             result = true;
+            // Still too tall below the new page's headers: printed in parts rather than
+            // pushed on from page to page.
+            if (run->curY + h > run->curBottomY) maySplit = true;
           } else {
             // Taller than an empty page: printed in parts rather than never.
             maySplit = true;
@@ -171,10 +217,15 @@ bool TfrBand::Print() {
       } else {
         Draw();
         if (child) child->Print();
-        if (!isDataBand(type) && type != btGroupHeader && newPageAfter) run->NewPage();
+        if (!isDataBand(type) && type != btGroupHeader && newPageAfter) {
+          run->NewPage();
+          pageStarted = true;
+        }
       }
       for (bool finished : subReportFinished)
         if (!finished) result = true;
+      // The page started while drawing already has its headers: the caller must not add them.
+      if (pageStarted && !run->skip) result = true;
     }
   } else {
     if (child && printChildIfInvisible) child->Print();
@@ -183,13 +234,7 @@ bool TfrBand::Print() {
 
   if (!disableInit) {
     if (type == btGroupHeader) {
-      for (TfrBand* g = this; g; g = g->nextGroup) {
-        try {
-          g->lastGroupValue = frParser().Evaluate(g->groupCondition);
-        } catch (const std::exception& ex) {
-          e->HandleError(ex);
-        }
-      }
+      RememberGroupValues();
     } else if (type != btPageFooter || frEngine().pageNo == e->prepared().count() - 1) {
       InitValues();
     }
@@ -198,6 +243,16 @@ bool TfrBand::Print() {
   if (report->OnEndBand) report->OnEndBand(this);
   maySplit = savedSplit;
   return result;
+}
+
+void TfrBand::RememberGroupValues() {
+  for (TfrBand* g = this; g; g = g->nextGroup) {
+    try {
+      g->lastGroupValue = frParser().Evaluate(g->groupCondition);
+    } catch (const std::exception& ex) {
+      run->engine->HandleError(ex);
+    }
+  }
 }
 
 // --- dy --------------------------------------------------------------------------------
@@ -290,7 +345,10 @@ std::int32_t TfrBand::CalcHeight() {
 
 bool TfrBand::checkFit(std::int32_t h) {
   if (run->curY + h + run->ColumnFooterHeight() <= run->curBottomY) return true;
-  if (type != btColumnFooter) run->NewColumn(this);
+  if (type != btColumnFooter) {
+    run->NewColumn(this);
+    pageStarted = true;
+  }
   return false;
 }
 
@@ -357,6 +415,8 @@ void TfrBand::DrawSubReports(std::size_t first) {
     sub->bottomEdge = run->bottomEdge;
     sub->columns = 1;
     sub->curColumn = 0;
+    // A band of the sub-report that does not fit is first tried on the main page's next page.
+    sub->contentTop = -1;
     sub->playPos = 0;
     sub->parentRun = run;
     subs.push_back(sub);
@@ -383,10 +443,14 @@ void TfrBand::DrawSubReports(std::size_t first) {
     }
     run->NewPage();
     newPage = true;
+    pageStarted = true;
     reprint = true;
     lowest = run->curY;
-    for (std::size_t i = 0; i < subs.size(); ++i)
-      if (!subReportFinished[i]) subs[i]->curY = run->curY;
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+      if (subReportFinished[i]) continue;
+      subs[i]->curY = run->curY;
+      subs[i]->contentTop = run->curY;
+    }
   }
   for (TfrPageRun* sub : subs) {
     sub->playList.clear();
@@ -550,7 +614,7 @@ void TfrBand::Draw() {
     if (maySplit) {
       drawnHeight = calculatedHeight;
       DrawSplit();
-      run->curY += drawnHeight;
+      if (!e->subReportMovedY) run->curY += drawnHeight;
     } else {
       DrawObjects();
       if (!fixed && !e->subReportMovedY) run->curY += dy;
@@ -627,6 +691,11 @@ void TfrBand::DrawSplit() {
             if (stretcheable(v)->MinHeight() <= v->dy) {
               outputObject(v, 2);
               maxBottom = std::max(maxBottom, v->y + v->dy);
+              if (textUsedUp(v)) {
+                v->dy = full;
+                it.done = true;
+                continue;
+              }
               const std::int32_t rest = stretcheable(v)->RemainHeight();
               v->dy = full + rest;
               pushBelow(it, rest);
@@ -657,6 +726,11 @@ void TfrBand::DrawSplit() {
             v->dy = free;
             outputObject(v, 2);
             maxBottom = std::max(maxBottom, free);
+            if (textUsedUp(v)) {
+              v->y = top, v->dy = full;
+              it.done = true;
+              continue;
+            }
             const std::int32_t rest = stretcheable(v)->RemainHeight();
             v->y = top;
             v->dy = full + rest;
@@ -675,6 +749,7 @@ void TfrBand::DrawSplit() {
         continueOnNewPage();
       } else {
         run->NewColumn(this);
+        pageStarted = true;
       }
       y = run->curY;
     }

@@ -170,6 +170,9 @@ bool TfrPageRun::ShowBand(TfrBand* band) {
   if (!band || !band->exists()) return false;
   if (recording) {
     playList.push_back({band, TfrPlayAction::Show});
+    // The group ends where its condition changes, also while it is only recorded: the record
+    // the header belongs to is the current one now, not when the list is played.
+    if (band->type == btGroupHeader && !band->disableInit) band->RememberGroupValues();
     return false;
   }
   return band->Print();
@@ -209,6 +212,7 @@ void TfrPageRun::NewPage() {
   ShowBand(bands[btPageHeader]);
   if (!bands[btColumnHeader]->exists()) lastStaticColumnY = curY;
   ShowBand(bands[btColumnHeader]);
+  contentTop = curY;
 }
 
 void TfrPageRun::NewColumn(TfrBand* band) {
@@ -218,6 +222,7 @@ void TfrPageRun::NewColumn(TfrBand* band) {
     xAdjust += colWidth + page->colGap;
     curY = lastStaticColumnY;
     ShowBand(bands[btColumnHeader]);
+    contentTop = curY;
   } else {
     NewPage();
   }
@@ -423,14 +428,19 @@ void TfrPageRun::FormPage() {
     ShowBand(bands[btNone]);
   }
   lastStaticColumnY = curY;
+  // A page continued from the previous one is not empty where it continues.
+  contentTop = engine->append ? topMargin : curY;
 
   // 3-4. Title, first page header and column header, then the data.
   const bool manual = static_cast<bool>(report->OnManualBuild);
   if (!manual) {
     if (!ShowBand(bands[btReportTitle])) {
+      // Under the first page's headers the page is still empty when no title printed.
+      const bool empty = curY == contentTop;
       if (bands[btPageHeader]->flags & flBandOnFirstPage) ShowBand(bands[btPageHeader]);
       if (!bands[btColumnHeader]->exists()) lastStaticColumnY = curY;
       ShowBand(bands[btColumnHeader]);
+      if (empty) contentTop = curY;
     }
     maxLevel_ = 0;
     for (int level = 1; level <= 3; ++level) {

@@ -42,6 +42,9 @@ class TfrPageRun {
   std::int32_t curY = 0, curBottomY = 0;
   int curColumn = 0;
   std::int32_t colWidth = 0, xAdjust = 0, lastStaticColumnY = 0;
+  // Where the current page's (or column's) bands start below its headers: a band that does not
+  // fit there fits on no page.
+  std::int32_t contentTop = 0;
   int currentPos = 1, columnPos = 1;
   int columns = 1;
   TfrBand* lastBand = nullptr;

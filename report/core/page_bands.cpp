@@ -1,6 +1,9 @@
 // Building the run-time bands of a template page: placing objects on vertical and horizontal
 // bands, chaining bands of a type, attaching headers and footers to their data bands, pairing
 // group footers, vertical datasets, child bands, groups and page columns.
+#include <algorithm>
+
+#include "platform/error.h"
 #include "platform/text.h"
 #include "report/core/build_engine.h"
 #include "report/core/report.h"
@@ -30,6 +33,8 @@ void TfrPageRun::InitReport() {
       if (auto* memo = dynamic_cast<TfrMemoView*>(v.get())) memo->lastValue.clear();
     for (TfrBand* b : bands)
       if (b && b->dataset) b->dataset->First();
+    // Totals start again: a footer left off the first pass's last page was never reset.
+    for (auto& b : owned) b->InitValues();
     return;
   }
   owned.clear();
@@ -235,11 +240,25 @@ void TfrPageRun::buildBands() {
     }
   }
 
-  // 9. Child bands.
+  // 9. Child bands. A chain of children that comes back to a band of its own would print for
+  // ever: the build ends with an error naming the chain instead.
   for (auto& b : owned) {
     if (!b->view || b->view->childBand.empty()) continue;
     for (auto& c : owned)
       if (c->view && sameName(c->view->name, b->view->childBand)) b->child = c.get();
+  }
+  for (auto& b : owned) {
+    std::vector<const TfrBand*> chain{b.get()};
+    for (const TfrBand* c = b->child; c; c = c->child) {
+      if (c == b.get()) {
+        std::string names;
+        for (const TfrBand* n : chain) names += n->name + " -> ";
+        throw Error(utf8ToEngine("子带循环：") + names + b->name);
+      }
+      // A chain joining a loop further on is reported from a band of that loop.
+      if (std::find(chain.begin(), chain.end(), c) != chain.end()) break;
+      chain.push_back(c);
+    }
   }
 
   // 10. Groups join the data band their Master names (the first master data band by default).

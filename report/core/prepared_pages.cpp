@@ -18,6 +18,20 @@
 namespace kelpo::report {
 
 namespace {
+
+// The geometry drawing scales and restores, kept across a Paint that may fail half-way.
+struct Geometry {
+  std::int32_t x, y, dx, dy, gapX, gapY;
+  float frameWidth;
+};
+Geometry geometryOf(const TfrView& v) {
+  return {v.x, v.y, v.dx, v.dy, v.gapX, v.gapY, v.frameWidth};
+}
+void restoreGeometryOf(TfrView& v, const Geometry& g) {
+  v.x = g.x, v.y = g.y, v.dx = g.dx, v.dy = g.dy;
+  v.gapX = g.gapX, v.gapY = g.gapY, v.frameWidth = g.frameWidth;
+}
+
 std::unique_ptr<TfrCompressor>& compressorSlot() {
   static std::unique_ptr<TfrCompressor> slot = std::make_unique<TfrCompressor>();
   return slot;
@@ -79,7 +93,10 @@ void computePageMetrics(TfrEMFPage& page) {
 
 TfrEMFPages::~TfrEMFPages() = default;
 
-void TfrEMFPages::clear() { pages_.clear(); }
+void TfrEMFPages::clear() {
+  pages_.clear();
+  drawFailureReported_ = false;
+}
 
 std::unique_ptr<TfrEMFPage> TfrEMFPages::makePage(const TfrPage& tp) const {
   auto p = std::make_unique<TfrEMFPage>();
@@ -203,8 +220,26 @@ void TfrEMFPages::draw(int index, QPainter& canvas, const QRect& rect) {
     v->offsetX = rect.left();
     v->offsetY = rect.top();
     v->printing = printing;
-    v->Paint(canvas);
+    // A failing object may leave the painter and its own geometry half changed: both are put
+    // back, and the page goes on without it.
+    const Geometry saved = geometryOf(*v);
+    canvas.save();
+    try {
+      v->Paint(canvas);
+    } catch (const std::exception& e) {
+      restoreGeometryOf(*v, saved);
+      if (!drawFailureReported_) {
+        drawFailureReported_ = true;
+        if (auto& handler = frDrawFailureHandler()) handler(index, v->name, e.what());
+      }
+    }
+    canvas.restore();
   }
+}
+
+TfrDrawFailureHandler& frDrawFailureHandler() {
+  static TfrDrawFailureHandler handler;
+  return handler;
 }
 
 void TfrEMFPages::exportPage(int index) {
@@ -379,6 +414,7 @@ void TfrEMFPages::loadFromStream(std::string_view data) {
   }
   // Only a file read to its end replaces the pages.
   pages_ = std::move(loaded);
+  drawFailureReported_ = false;
   if (report_) {
     if (!printer.empty()) report_->setPrinter(printer);
     if (haveGenerator) report_->info.generatorVersion = generator;

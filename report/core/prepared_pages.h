@@ -7,6 +7,7 @@
 #include <QRect>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,7 +83,10 @@ class TfrEMFPages {
 
   void clear();
   // Trades page lists with `other`: how the preview takes the pages and lends them back.
-  void swap(TfrEMFPages& other) noexcept { pages_.swap(other.pages_); }
+  void swap(TfrEMFPages& other) noexcept {
+    pages_.swap(other.pages_);
+    std::swap(drawFailureReported_, other.drawFailureReported_);
+  }
   // Appends (or inserts at `index`) a page with the template page's paper settings, margins and
   // metrics and a stream holding the version byte; fires the begin-page event.
   void add(const TfrPage& templatePage);
@@ -98,7 +102,9 @@ class TfrEMFPages {
   void releaseObjects(int index);
 
   // Draws page `index` into `rect` of the painter's device (widget, image, printer, PDF).
-  // A page whose visible switch is clear only has its cached objects released.
+  // A page whose visible switch is clear only has its cached objects released. An object that
+  // cannot be drawn (a barcode whose text its symbology cannot encode) is left out and the rest
+  // is drawn; the first such failure of these pages goes to frDrawFailureHandler(), once.
   void draw(int index, QPainter& canvas, const QRect& rect);
   // Hands every object of the page to the current export filter.
   void exportPage(int index);
@@ -117,7 +123,16 @@ class TfrEMFPages {
 
   TfrReport* report_;
   std::vector<std::unique_ptr<TfrEMFPage>> pages_;
+  // Pages are drawn again and again (every repaint of the preview): one report is enough.
+  bool drawFailureReported_ = false;
 };
+
+// Where a prepared object that cannot be drawn is reported: the program shows it in its error
+// message box, the command line writes it to standard error. Page index from 0, the object's
+// name and the error's message, both engine text.
+using TfrDrawFailureHandler =
+    std::function<void(int page, const std::string& object, const std::string& message)>;
+TfrDrawFailureHandler& frDrawFailureHandler();
 
 // Sets the page's metrics for its paper settings from the printer model (or the paper alone).
 void computePageMetrics(TfrEMFPage& page);

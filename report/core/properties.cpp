@@ -110,9 +110,9 @@ std::string joinLines(const TfrStrings& lines) {
 
 void TfrObject::SetProperty(const std::string&, const Value&) {}
 Value TfrObject::GetProperty(const std::string&) { return {}; }
-Value TfrObject::CallMethod(const std::string&, const std::string&, const std::string&,
+Value TfrObject::CallMethod(const std::string& name, const std::string&, const std::string&,
                             const std::string&) {
-  return {};
+  throw TfrUnknownMethod(upperName(name));
 }
 
 const std::vector<TfrPropRec>& TfrObject::properties() {
@@ -259,8 +259,8 @@ Value TfrView::CallMethod(const std::string& rawName, const std::string& a1, con
     return {};
   }
   Value result;
-  listMethod(memo, "MEMO", n, a1, a2, a3, result);
-  return result;
+  if (listMethod(memo, "MEMO", n, a1, a2, a3, result)) return result;
+  return TfrObject::CallMethod(rawName, a1, a2, a3);
 }
 
 // ---- TfrMemoView
@@ -468,7 +468,7 @@ Value TfrBandView::CallMethod(const std::string& rawName, const std::string& a1,
   Value result;
   if (listMethod(memo, "ONBEFOREPRINT", n, a1, a2, a3, result)) return result;
   if (n == "HIDE" || n == "SHOW") return TfrView::CallMethod(rawName, a1, a2, a3);
-  return {};
+  return TfrObject::CallMethod(rawName, a1, a2, a3);
 }
 
 // ---- TfrPictureView

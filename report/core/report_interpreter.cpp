@@ -1,6 +1,7 @@
 #include "report/core/report_interpreter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <unordered_map>
 
 #include "platform/text.h"
@@ -29,6 +30,42 @@ TfrObject* findNamedObject(TfrReport* report, const std::string& objectName) {
   return object;
 }
 
+// OBJECT.METHOD, where the method may itself be dotted (MList.Memo.Add: the list methods of the
+// object's Memo); a method without an object is the current view's (Memo.Delete(0) in a memo's
+// own script). A name with a dot that reaches no object's method is an unknown symbol rather
+// than a silent "0", unless the application's OnUserFunction is there to answer it. False for
+// names left to others.
+bool callObjectMethod(TfrReport* report, const std::string& name, const Value& p1, const Value& p2,
+                      const Value& p3, Value& result) {
+  const bool userMayAnswer = report && report->OnUserFunction;
+  std::size_t dot = engineFind(name, '.');
+  if (dot == std::string::npos) return false;
+  TfrObject* object = nullptr;
+  std::string method;
+  for (; dot != std::string::npos; dot = engineFind(name, '.', dot + 1)) {
+    object = findNamedObject(report, name.substr(0, dot));
+    if (object) {
+      method = name.substr(dot + 1);
+      break;
+    }
+  }
+  if (!object && frCurView()) {
+    object = frCurView();
+    method = name;
+  }
+  if (!object) {
+    if (userMayAnswer) return false;
+    throw unknownSymbolError(name);
+  }
+  try {
+    result = object->CallMethod(method, p1.toText(), p2.toText(), p3.toText());
+  } catch (const TfrUnknownMethod&) {
+    if (userMayAnswer) return false;
+    throw unknownSymbolError(name);
+  }
+  return true;
+}
+
 // INC, DEC, SETARRAY, GETARRAY and object methods; true when `name` is one of them.
 bool callProcedure(TfrReport* report, const std::string& name, const Value& p1, const Value& p2,
                    const Value& p3, Value& result) {
@@ -46,8 +83,7 @@ bool callProcedure(TfrReport* report, const std::string& name, const Value& p1, 
       // An object's list property ("Memo1.Lines[i]"): the object's index-property methods
       // evaluate the index and the value themselves.
       TfrObject* object = findNamedObject(report, array.substr(0, dot));
-      if (!object)
-        throw EParserError(utf8ToEngine("符号没定义") + " \"" + array.substr(0, dot) + "\"");
+      if (!object) throw unknownSymbolError(array.substr(0, dot));
       const std::string list = array.substr(dot + 1);
       result = object->CallMethod(name == "SETARRAY" ? "SETINDEXPROPERTY" : "GETINDEXPROPERTY",
                                   list, p2.toText(), p3.toText());
@@ -62,14 +98,7 @@ bool callProcedure(TfrReport* report, const std::string& name, const Value& p1, 
                                                    : Value::null();
     return true;
   }
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos) {
-    if (TfrObject* object = findNamedObject(report, name.substr(0, dot))) {
-      result = object->CallMethod(name.substr(dot + 1), p1.toText(), p2.toText(), p3.toText());
-      return true;
-    }
-  }
-  return false;
+  return callObjectMethod(report, name, p1, p2, p3, result);
 }
 
 }  // namespace
@@ -121,6 +150,18 @@ void TInterpretator::WriteValue(const std::string& name, const Value& value) {
 void TInterpretator::CallFunction(const std::string& name, const Value& p1, const Value& p2,
                                   const Value& p3, Value& result) {
   DispatchFunction(frCurReport(), name, p1, p2, p3, result);
+}
+
+bool TInterpretator::KeepRunning() {
+  // Letting events through costs more than a thousand script lines: a few times a second is
+  // enough for the cancel button to answer.
+  static QElapsedTimer sinceEvents;
+  if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 50) {
+    QCoreApplication::processEvents();
+    sinceEvents.start();
+  }
+  const TfrBuildEngine* engine = frBuild();
+  return !(engine && engine->terminated());
 }
 
 void TInterpretator::RunSource(const TfrStrings& source) {

@@ -19,6 +19,9 @@ class TInterpretator : public TfrInterpretator {
   void WriteValue(const std::string& name, const Value& value) override;
   void CallFunction(const std::string& name, const Value& p1, const Value& p2, const Value& p3,
                     Value& result) override;
+  // A long-running script lets the progress window's events through now and then; a build
+  // cancelled meanwhile stops the script.
+  bool KeepRunning() override;
 
   // Runs a script given as source lines; each distinct source is compiled once. Compile errors
   // are not shown: the part compiled before an error runs.

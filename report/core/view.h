@@ -14,6 +14,7 @@
 #include "platform/graphic.h"
 #include "report/expr/byte_stream.h"
 #include "report/expr/engine_state.h"
+#include "report/expr/parser.h"
 #include "report/expr/value.h"
 
 class QPainter;
@@ -106,6 +107,12 @@ enum : std::uint16_t {
   pkNameLike = 256
 };
 
+// Raised by CallMethod for a method the object does not have; the caller names the object.
+class TfrUnknownMethod : public EParserError {
+ public:
+  using EParserError::EParserError;
+};
+
 class TfrObject {
  public:
   virtual ~TfrObject() = default;
@@ -113,7 +120,8 @@ class TfrObject {
   // an empty value (get).
   virtual void SetProperty(const std::string& name, const Value& value);
   virtual Value GetProperty(const std::string& name);
-  // Arguments are expression texts; methods evaluate the ones they use.
+  // Arguments are expression texts; methods evaluate the ones they use. A method the object
+  // does not have raises TfrUnknownMethod.
   virtual Value CallMethod(const std::string& name, const std::string& arg1,
                            const std::string& arg2, const std::string& arg3);
   virtual void RegisterProperties() {}

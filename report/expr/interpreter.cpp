@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,23 @@ class Compiler {
     resolveLabels();
   }
 
+  // After an error: keeps the lines of the statements that were complete, so that what is kept
+  // runs as written. The lines of a control statement still open (an IF without its THEN part,
+  // a loop without its end) are dropped with everything after them: their jumps were never
+  // filled in. Jumps to labels not reached end the script.
+  void keepCompleteLines() {
+    const std::size_t keep = open_.empty() ? out_.size() : open_.front();
+    out_.resize(keep);
+    for (const Goto& g : gotos_) {
+      if (g.line >= keep) continue;
+      const std::string label = out_[g.line].substr(1) + ":";
+      std::size_t target = keep;
+      for (const auto& [name, line] : labels_)
+        if (name == label) target = std::min(line, keep);
+      out_[g.line] = jumpLine(kJump, target);
+    }
+  }
+
   // The position in the text as written of a position in the buffer.
   std::size_t writtenPos(std::size_t pos) const {
     for (const auto& [at, length] : cuts_)
@@ -59,6 +77,23 @@ class Compiler {
   };
   struct Goto {
     std::size_t line, pos;
+  };
+  // A control statement being compiled, recorded by its first line until it compiles
+  // completely; an error unwinding through it leaves it recorded as open.
+  class OpenStatement {
+   public:
+    explicit OpenStatement(Compiler& c) : c_(c), unwinding_(std::uncaught_exceptions()) {
+      c_.open_.push_back(c_.out_.size());
+    }
+    ~OpenStatement() {
+      if (std::uncaught_exceptions() == unwinding_) c_.open_.pop_back();
+    }
+    OpenStatement(const OpenStatement&) = delete;
+    OpenStatement& operator=(const OpenStatement&) = delete;
+
+   private:
+    Compiler& c_;
+    int unwinding_;
   };
 
   [[noreturn]] void fail(std::size_t pos, std::string message) {
@@ -206,6 +241,9 @@ class Compiler {
     } else if (c == '\'') {
       std::size_t end = p;
       TfrParser::ReadStringLiteral(buf_, end);
+      // A literal that runs to the end of the script would take the line ends into the stored
+      // text, where the evaluator reads them as operators.
+      if (end < p + 2 || buf_[end - 1] != '\'') fail(p, "Need \"'\" here");
       cur_ = end;
     } else if (isDigit(c)) {
       while (isDigit(at(p))) ++p;
@@ -286,6 +324,7 @@ class Compiler {
       }
     }
     if (t.text == "IF") {
+      const OpenStatement open(*this);
       cur_ = t.end;
       const std::size_t condition = addLine(jumpLine(kJumpIfZero, 0) + expressionText());
       expect(token(), "THEN", "Need \"then\" here");
@@ -303,6 +342,7 @@ class Compiler {
       return;
     }
     if (t.text == "REPEAT") {
+      const OpenStatement open(*this);
       cur_ = t.end;
       const std::size_t first = out_.size();
       for (;;) {
@@ -320,6 +360,7 @@ class Compiler {
       }
     }
     if (t.text == "WHILE") {
+      const OpenStatement open(*this);
       cur_ = t.end;
       const std::size_t condition = addLine(jumpLine(kJumpIfZero, 0) + expressionText());
       expect(token(), "DO", "Need \"do\" here");
@@ -329,6 +370,7 @@ class Compiler {
       return;
     }
     if (t.text == "FOR") {
+      const OpenStatement open(*this);
       cur_ = skip(t.end);
       const std::size_t nameStart = cur_;
       if (isLetter(at(cur_))) variable();
@@ -430,7 +472,26 @@ class Compiler {
   std::vector<std::pair<std::size_t, std::size_t>> cuts_;
   std::vector<std::pair<std::string, std::size_t>> labels_;
   std::vector<Goto> gotos_;
+  std::vector<std::size_t> open_;  // first lines of the control statements being compiled
 };
+
+// Control characters between tokens are blanks to the compiler; a stored expression gets them
+// as spaces, because the evaluator reads the low bytes as its operators. Inside quotes they are
+// text and stay.
+std::string blankControls(std::string_view text) {
+  std::string out(text);
+  bool single = false, dbl = false;
+  for (std::size_t p = 0; p < out.size(); p += engineCharSize(out, p)) {
+    const char c = out[p];
+    if (c == '\'' && !dbl)
+      single = !single;
+    else if (c == '"' && !single)
+      dbl = !dbl;
+    else if (!single && !dbl && static_cast<unsigned char>(c) < 32)
+      out[p] = ' ';
+  }
+  return out;
+}
 
 // The expression part of a compiled line, and where it starts.
 std::size_t expressionStart(std::string_view line) {
@@ -491,12 +552,13 @@ void TfrInterpretator::CompileScript(const TfrStrings& source, TfrStrings& targe
     compiler.compile();
   } catch (const CompileError& e) {
     report(compiler.writtenPos(e.pos), e.message);
-    return;
+    compiler.keepCompleteLines();
   }
   for (std::string& line : target) {
     const std::size_t start = expressionStart(line);
     if (line.empty() || line[0] == kJump) continue;
-    line = line.substr(0, start) + TfrParser::ToPostfix(std::string_view(line).substr(start));
+    line = line.substr(0, start) +
+           TfrParser::ToPostfix(blankControls(std::string_view(line).substr(start)));
   }
 }
 
@@ -507,8 +569,9 @@ std::size_t TfrInterpretator::JumpTarget(std::string_view line) {
 }
 
 void TfrInterpretator::RunScript(const TfrStrings& compiled) {
-  std::size_t i = 0;
+  std::size_t i = 0, run = 0;
   while (i < compiled.size()) {
+    if (++run % kLinesBetweenChecks == 0 && !KeepRunning()) return;
     const std::string& line = compiled[i];
     const char kind = line.empty() ? '\0' : line[0];
     if (kind == kJumpIfZero) {

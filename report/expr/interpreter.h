@@ -46,6 +46,11 @@ class TfrInterpretator {
   // Runs from line 0 until the index leaves the list or an EXIT(0) call line is met. Errors of
   // evaluation propagate and end the run.
   virtual void RunScript(const TfrStrings& compiled);
+  // Asked after every kLinesBetweenChecks lines a script runs; false stops the script there. A
+  // subclass lets the user interface breathe here, so that a script looping for ever can be
+  // cancelled.
+  virtual bool KeepRunning() { return true; }
+  static constexpr std::size_t kLinesBetweenChecks = 1024;
 
   // Hands the expression part of every compiled line to `collect` (finding aggregate calls).
   static void CollectFunctionCalls(const TfrStrings& compiled,

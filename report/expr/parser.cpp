@@ -35,8 +35,10 @@ inline bool isStop(char c) {
     case '<':
     case '=':
     case '>':
-    case '[': return true;
-    default: return false;
+    case '[':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -48,25 +50,31 @@ int priority(char op) {
     case kInt:
     case kFrac:
     case kRound:
-    case kStr: return 0;
+    case kStr:
+      return 0;
     case '*':
     case '/':
     case kMod:
     case kAnd:
     case kOr:
-    case kNot: return 1;
+    case kNot:
+      return 1;
     case '+':
     case '-':
     case kNegate:
-    case kPlus: return 2;
+    case kPlus:
+      return 2;
     case '=':
     case kNotEqual:
     case '<':
     case '>':
     case kLessEqual:
-    case kGreaterEqual: return 3;
-    case ')': return 4;
-    default: return 5;  // '('
+    case kGreaterEqual:
+      return 3;
+    case ')':
+      return 4;
+    default:
+      return 5;  // '('
   }
 }
 
@@ -78,8 +86,10 @@ bool isPrefix(char op) {
     case kStr:
     case kNot:
     case kNegate:
-    case kPlus: return true;
-    default: return false;
+    case kPlus:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -149,7 +159,8 @@ double numberLiteral(std::string_view text) {
   if (text.size() <= 15) {
     double whole = 0;
     std::size_t k = 0;
-    while (k < text.size() && text[k] >= '0' && text[k] <= '9') whole = whole * 10 + (text[k++] - '0');
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9')
+      whole = whole * 10 + (text[k++] - '0');
     if (k == text.size()) return whole;
   }
   // '.' and ',' both mean the decimal separator, whatever the user's setting.
@@ -193,9 +204,7 @@ class ValueStack {
   }
 
  private:
-  Value* slot(int index) {
-    return std::launder(reinterpret_cast<Value*>(storage_)) + index;
-  }
+  Value* slot(int index) { return std::launder(reinterpret_cast<Value*>(storage_)) + index; }
 
   alignas(Value) unsigned char storage_[sizeof(Value) * TfrParser::kStackSlots];
   int count_ = 0;
@@ -204,8 +213,7 @@ class ValueStack {
 class NestingGuard {
  public:
   explicit NestingGuard(int& nesting) : nesting_(nesting) {
-    if (nesting_ >= TfrParser::kMaxNesting)
-      throw EParserError("expression nested too deeply");
+    if (nesting_ >= TfrParser::kMaxNesting) throw EParserError("expression nested too deeply");
     ++nesting_;
   }
   ~NestingGuard() { --nesting_; }
@@ -220,12 +228,24 @@ Value compareResult(char op, const Value& a, const Value& b) {
   const Ordering o = compareValues(a, b);
   bool holds = false;
   switch (op) {
-    case '=': holds = o == Ordering::Equal; break;
-    case kNotEqual: holds = o != Ordering::Equal; break;
-    case '<': holds = o == Ordering::Less; break;
-    case '>': holds = o == Ordering::Greater; break;
-    case kLessEqual: holds = o == Ordering::Less || o == Ordering::Equal; break;
-    case kGreaterEqual: holds = o == Ordering::Greater || o == Ordering::Equal; break;
+    case '=':
+      holds = o == Ordering::Equal;
+      break;
+    case kNotEqual:
+      holds = o != Ordering::Equal;
+      break;
+    case '<':
+      holds = o == Ordering::Less;
+      break;
+    case '>':
+      holds = o == Ordering::Greater;
+      break;
+    case kLessEqual:
+      holds = o == Ordering::Less || o == Ordering::Equal;
+      break;
+    case kGreaterEqual:
+      holds = o == Ordering::Greater || o == Ordering::Equal;
+      break;
   }
   return Value(holds ? 1 : 0);
 }
@@ -368,7 +388,9 @@ std::string TfrParser::ToPostfix(std::string_view s) {
     const char c = s[i];
     switch (c) {
       case ' ':
-      case '\r': ++i; continue;
+      case '\r':
+        ++i;
+        continue;
       case '(':
         stack += '(';
         operandRead = false;
@@ -383,7 +405,9 @@ std::string TfrParser::ToPostfix(std::string_view s) {
         ++i;
         continue;
       }
-      case ';': i = s.size(); continue;
+      case ';':
+        i = s.size();
+        continue;
       case '*':
       case '+':
       case '-':
@@ -412,7 +436,8 @@ std::string TfrParser::ToPostfix(std::string_view s) {
         pushOperator(stack, out, op);
         continue;
       }
-      default: break;
+      default:
+        break;
     }
 
     // An operand.
@@ -505,14 +530,30 @@ Value TfrParser::EvaluatePostfix(std::string_view p) {
         Value& a = stack.at(2);
         const Value& b = stack.at(1);
         switch (c) {
-          case '+': a = a + b; break;
-          case '-': a = a - b; break;
-          case '*': a = a * b; break;
-          case '/': a = a / b; break;
-          case kOr: a = orValues(a, b); break;
-          case kAnd: a = andValues(a, b); break;
-          case kMod: a = modValues(a, b); break;
-          default: a = compareResult(c, a, b); break;
+          case '+':
+            a = a + b;
+            break;
+          case '-':
+            a = a - b;
+            break;
+          case '*':
+            a = a * b;
+            break;
+          case '/':
+            a = a / b;
+            break;
+          case kOr:
+            a = orValues(a, b);
+            break;
+          case kAnd:
+            a = andValues(a, b);
+            break;
+          case kMod:
+            a = modValues(a, b);
+            break;
+          default:
+            a = compareResult(c, a, b);
+            break;
         }
         stack.pop();
         ++pos;
@@ -527,18 +568,32 @@ Value TfrParser::EvaluatePostfix(std::string_view p) {
         stack.require(1);
         Value& a = stack.at(1);
         switch (c) {
-          case kInt: a = intPart(a); break;
-          case kFrac: a = fracPart(a); break;
-          case kRound: a = roundValue(a); break;
-          case kNegate: a = -a; break;
-          case kStr: a = Value(a.toText()); break;
-          default: a = Value(compareValues(a, Value(0)) == Ordering::Equal ? 1 : 0); break;
+          case kInt:
+            a = intPart(a);
+            break;
+          case kFrac:
+            a = fracPart(a);
+            break;
+          case kRound:
+            a = roundValue(a);
+            break;
+          case kNegate:
+            a = -a;
+            break;
+          case kStr:
+            a = Value(a.toText());
+            break;
+          default:
+            a = Value(compareValues(a, Value(0)) == Ordering::Equal ? 1 : 0);
+            break;
         }
         ++pos;
         break;
       }
       case kPlus:
-      case ' ': ++pos; break;
+      case ' ':
+        ++pos;
+        break;
       case '[': {
         std::string name = ReadBracketed(p, pos);
         pos = pos + 1 > p.size() ? p.size() : pos + 1;
@@ -608,21 +663,16 @@ Value TfrParser::callFunction(const std::string& name, const std::array<std::str
     const std::string text = Evaluate(args[0]).toText();
     const std::int64_t start = textToInteger(Evaluate(args[1]).toText());
     const std::int64_t count = textToInteger(Evaluate(args[2]).toText());
-    // Positions count bytes of the engine text; the result holds the characters lying wholly
-    // inside the chosen bytes, so a multibyte character is never split.
-    const std::int64_t from = (start < 1 ? 1 : start) - 1;
-    const std::int64_t to = count <= 0 ? from : std::min<std::int64_t>(start - 1 + count,
-                                                                       static_cast<std::int64_t>(text.size()));
+    // Start and count are characters, as LENGTH and POS count them: a two- or four-byte
+    // character is one. A start before the first character is the first, the count unchanged.
+    const std::int64_t from = start < 1 ? 0 : start - 1;
     std::size_t pos = 0;
-    std::string out;
-    while (pos < text.size() && static_cast<std::int64_t>(pos) < to) {
-      const std::size_t size = charSize(text, pos);
-      if (static_cast<std::int64_t>(pos) >= from &&
-          static_cast<std::int64_t>(pos + size) <= to) {
-        out.append(text, pos, size);
-      }
-      pos += size;
-    }
+    for (std::int64_t skipped = 0; skipped < from && pos < text.size(); ++skipped)
+      pos += charSize(text, pos);
+    std::size_t end = pos;
+    for (std::int64_t taken = 0; taken < count && end < text.size(); ++taken)
+      end += charSize(text, end);
+    std::string out = text.substr(pos, end - pos);
     return Value(std::move(out));
   }
   if (name == "IF") {

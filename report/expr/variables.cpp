@@ -309,8 +309,12 @@ void ResolveVariable(const std::string& name, Value& value) {
     return;
   }
   if (s.aggregateCollection) return;
+  throw unknownSymbolError(name);
+}
+
+EParserError unknownSymbolError(const std::string& name) {
   static const std::string kUndefined = utf8ToEngine("符号没定义");
-  throw EParserError(kUndefined + " \"" + name + "\"");
+  return EParserError(kUndefined + " \"" + name + "\"");
 }
 
 }  // namespace kelpo::report

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/expr/parser.h"
 #include "report/expr/value.h"
 
 namespace kelpo::report {
@@ -69,6 +70,8 @@ const std::vector<std::string>& SystemVariableNames();
 // variables, the run-time values and finally the name evaluated as an expression. An unknown
 // name raises EParserError 符号没定义 "NAME" (outside the aggregate-collection pass).
 void ResolveVariable(const std::string& name, Value& value);
+// The error of a name nothing resolves: 符号没定义 "NAME".
+EParserError unknownSymbolError(const std::string& name);
 // Run-time values (page position), object properties and constants; leaves Empty when none.
 void ResolveRuntimeValue(const std::string& name, Value& value);
 

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
+#include "report/core/prepared_pages.h"
 #include "report/core/report.h"
 #include "report/expr/engine_strings.h"
 #include "report/ui/engine_start_up.h"
@@ -72,6 +73,12 @@ EngineSession::EngineSession(bool showsWindow) {
   registerFontSubstitutions();
   report::startReportEngine();
   report::TfrReport::setPasswordPrompt(askTemplatePassword);
+  // An object that cannot be drawn is left out of the output and named once on stderr.
+  report::frDrawFailureHandler() = [](int page, const std::string& object,
+                                      const std::string& message) {
+    std::fprintf(stderr, "error: page %d: object \"%s\" cannot be drawn: %s\n", page + 1,
+                 engineToUtf8(object).c_str(), engineToUtf8(message).c_str());
+  };
 }
 
 EngineSession::~EngineSession() = default;

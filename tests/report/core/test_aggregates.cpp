@@ -121,5 +121,24 @@ TEST(Aggregates, CrossTabCellsKeepOneValuePerColumn) {
   EXPECT_EQ(f.texts(0), "r1 11 12 13 36 r2 21 22 23 66 n=2 32/102 34/202 36/302");
 }
 
+TEST(Aggregates, TwoPassesGiveThePageTotalsOfOnePass) {
+  // The footer is left off the last page: what the first pass added there must not reach the
+  // final pass's first page.
+  for (bool twoPass : {false, true}) {
+    BuildFixture f;
+    f.report->doublePass = twoPass;
+    rows(f, {10, 20, 30, 40, 50, 60});
+    f.tpage->marginBottom = f.tpage->prnInfo.ph - 100;
+    f.band(btMasterData, 0, 30, "Rows");
+    f.memo("[PRICE]", 0, 0);
+    f.band(btPageFooter, 60, 10, {}, flBandOnFirstPage);
+    f.memo("total [SUM([PRICE])] [COUNT(Band1)]", 0, 60);
+    ASSERT_TRUE(f.prepare()) << engineToUtf8(f.shownError);
+    ASSERT_EQ(f.pageCount(), 2);
+    EXPECT_EQ(f.texts(0), "10 20 30 total 60 3") << "two passes " << twoPass;
+    EXPECT_EQ(f.texts(1), "40 50 60") << "two passes " << twoPass;
+  }
+}
+
 }  // namespace
 }  // namespace kelpo::report::testing

@@ -281,6 +281,53 @@ TEST_F(BarCodeView, PreparedPagesHoldTheValue) {
   EXPECT_EQ(image.pixel(25, 130), QColor(Qt::white).rgb());  // no fill, no frame
 }
 
+// A barcode whose text its symbology cannot encode is left out of the drawing: the objects
+// around it and the other pages are drawn, and the failure is reported once however often the
+// pages are drawn.
+TEST_F(BarCodeView, AnUndrawableBarcodeLeavesTheRestOfThePage) {
+  registerBarCodeView();
+  std::vector<std::string> reported;
+  frDrawFailureHandler() = [&](int page, const std::string& object, const std::string& message) {
+    reported.push_back(std::to_string(page) + " " + object + ": " + message);
+  };
+  TfrReport report;
+  TfrPage page;
+  page.changePaper(9, 2100, 2970, 7, 0);
+  frDocMode() = TfrDocMode::Output;
+  auto barcode = [](const char* name, TfrBarcodeType type, const char* text, int x) {
+    auto v = std::make_unique<TfrBarCodeView>();
+    v->name = name;
+    v->barType = type;
+    v->memo = {text};
+    v->x = x, v->y = 20, v->dx = 100, v->dy = 60;
+    return v;
+  };
+  for (int i = 0; i < 2; ++i) {
+    report.emfPages.add(page);
+    barcode("Before", bcCode39, "123", 20)->EmitPrepared(report.emfPages[i].stream);
+    barcode("Bad", bcCode128C, "1.5", 200)->EmitPrepared(report.emfPages[i].stream);
+    barcode("After", bcCode39, "456", 400)->EmitPrepared(report.emfPages[i].stream);
+  }
+  const TfrEMFPage& prepared = report.emfPages[0];
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 2; ++i) {
+      QImage image(prepared.prnInfo.pw, prepared.prnInfo.ph, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      report.emfPages[i].visible = true;
+      {
+        QPainter canvas(&image);
+        EXPECT_NO_THROW(report.emfPages.draw(i, canvas, image.rect()));
+      }
+      EXPECT_GT(darkIn(image, QRect(20, 20, 100, 46)), 0) << "page " << i;
+      EXPECT_EQ(darkIn(image, QRect(200, 20, 100, 60)), 0) << "page " << i;
+      EXPECT_GT(darkIn(image, QRect(400, 20, 100, 46)), 0) << "page " << i;
+    }
+  }
+  frDocMode() = TfrDocMode::Template;
+  frDrawFailureHandler() = nullptr;
+  EXPECT_EQ(reported, std::vector<std::string>{"0 Bad: Barcode must be numeric"});
+}
+
 // A template with barcodes on a data band: each record's value reaches the prepared page, an
 // expression that fails there becomes "0" without stopping the report, and the page draws the
 // barcodes of the values and nothing for "0".

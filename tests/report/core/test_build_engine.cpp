@@ -528,3 +528,52 @@ TEST(BuildEngine, ExportHandsEveryPreparedPageToTheFilterAndFilesRoundTrip) {
   ASSERT_EQ(f.pageCount(), 2);
   EXPECT_EQ(f.texts(1), "row 3");
 }
+
+TEST(BuildEngine, GroupsInsideASubReportBreakOnTheirCondition) {
+  BuildFixture f;
+  TfrPage* main = f.tpage;
+  f.band(btMasterData, 0, 30, "1");
+  auto sub = std::make_unique<TfrSubReportView>();
+  sub->name = "SubReport1";
+  sub->dx = 300;
+  sub->dy = 30;
+  sub->subPage = 1;
+  main->objects.push_back(std::move(sub));
+  f.tpage = f.report->pages.add();
+  f.tpage->changePaper(9, 2100, 2970, 0xFFFF, 0);
+  auto* data = f.dataset("Rows", 4);
+  f.report->OnGetValue = [data](const std::string& name, Value& v) {
+    if (name == "G") v = Value(data->RecNo() / 2);
+    if (name == "R") v = Value(data->RecNo());
+  };
+  f.band(btGroupHeader, 0, 10, "[G]");
+  f.memo("G[G]", 0, 0);
+  f.band(btMasterData, 20, 10, "Rows");
+  f.memo("r[R]", 0, 20);
+  f.band(btGroupFooter, 40, 10);
+  f.memo("/G", 0, 40);
+  ASSERT_TRUE(f.prepare()) << kelpo::engineToUtf8(f.shownError);
+  EXPECT_EQ(f.texts(0), "G0 r0 r1 /G G1 r2 r3 /G");
+}
+
+TEST(BuildEngine, ChildBandsNamingEachOtherEndTheBuildWithAnError) {
+  for (bool self : {true, false}) {
+    BuildFixture f;
+    auto* title = f.band(btReportTitle, 0, 10);
+    f.memo("T", 0, 0);
+    auto* child = f.band(btChild, 20, 10);
+    f.memo("C", 0, 20);
+    if (self) {
+      child->childBand = child->name;
+    } else {
+      title->childBand = child->name;
+      child->childBand = title->name;
+    }
+    const std::string name = kelpo::engineToUtf8(child->name);
+    f.prepare();
+    EXPECT_EQ(f.pageCount(), 0);
+    const std::string shown = kelpo::engineToUtf8(f.shownError);
+    EXPECT_NE(shown.find(name), std::string::npos) << shown;
+    EXPECT_NE(shown.find("子带"), std::string::npos) << shown;
+  }
+}

@@ -204,3 +204,24 @@ TEST(RecipeReport, FullSheetWithoutAPhotographFilePrintsAnEmptyPicture) {
   }
   EXPECT_EQ(pictures, 1);
 }
+
+TEST(RecipeReport, FullSheetEndsWhereTheMethodEnds) {
+  // 134 steps fill the third page exactly: no page may follow with only an empty part of the
+  // method and the page number, whatever the length.
+  for (int steps : {133, 134, 135, 187}) {
+    RecipeSheet sheet(lines(steps), QString(), true);
+    BuildFixture& f = sheet.f;
+    ASSERT_TRUE(f.prepare()) << engineToUtf8(f.shownError);
+    std::string method;
+    for (int page = 0; page < f.pageCount(); ++page) {
+      bool content = false;
+      for (const auto& p : f.page(page)) {
+        content |= p.name != "PageNumber" && !p.text.empty();
+        if (p.name == "Method" && !p.text.empty()) method += (method.empty() ? "" : "|") + p.text;
+      }
+      EXPECT_TRUE(content) << steps << " steps: page " << page + 1 << " of " << f.pageCount();
+    }
+    EXPECT_EQ(engineToUtf8(method),
+              lines(steps).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toStdString());
+  }
+}

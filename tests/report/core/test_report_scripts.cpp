@@ -2,6 +2,7 @@
 // assignments, script variables and arrays, report procedures, and errors of a running script.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <vector>
 
 #include "platform/text.h"
@@ -86,6 +87,53 @@ TEST(ReportScripts, ArrayAssignmentToAnUnknownObjectIsAnError) {
   EXPECT_EQ(f.pageCount(), 0);
   const std::string shown = engineToUtf8(f.shownError);
   EXPECT_NE(shown.find("符号没定义 \"NoSuch\""), std::string::npos) << shown;
+}
+
+TEST(ReportScripts, ListMethodsReachAnObjectsTextThroughDottedNames) {
+  BuildFixture f;
+  f.band(btReportTitle, 0, 30)->script = {"begin", "  MList.Memo.Add('three');",
+                                          "  MList.Memo.Delete(MList.Memo.IndexOf('one'))", "end"};
+  f.memo("one\r\ntwo", 0, 0)->name = "MList";
+  // A memo's own list needs no object name.
+  f.memo("a\r\nb", 100, 0)->script = {"Memo.Delete(0)"};
+  f.memo("[MList.Memo.IndexOf('three')]", 200, 0);
+  ASSERT_TRUE(f.prepare()) << engineToUtf8(f.shownError);
+  EXPECT_EQ(f.texts(0), "two|three b 1");
+}
+
+TEST(ReportScripts, AnUnknownObjectOrMethodIsAnErrorNotZero) {
+  struct Case {
+    const char* expression;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"[NoSuch.Memo.Add('x')]", "符号没定义 \"NOSUCH.MEMO.ADD\""},
+      {"[MList.Frobnicate(1)]", "符号没定义 \"MLIST.FROBNICATE\""},
+      {"[MList.Memo.Sort(1)]", "符号没定义 \"MLIST.MEMO.SORT\""},
+  };
+  for (const Case& c : cases) {
+    BuildFixture f;
+    f.band(btReportTitle, 0, 30);
+    f.memo("one", 0, 0)->name = "MList";
+    f.memo(c.expression, 100, 0);
+    f.prepare();
+    EXPECT_EQ(f.pageCount(), 0) << c.expression;
+    const std::string shown = engineToUtf8(f.shownError);
+    EXPECT_NE(shown.find(c.named), std::string::npos) << shown;
+  }
+}
+
+TEST(ReportScripts, AScriptLoopingForEverCanBeCancelled) {
+  BuildFixture f;
+  f.band(btMasterData, 0, 10, "3")->script = {"while 1 do a := a + 1"};
+  f.memo("r", 0, 0);
+  ScriptVariables().SetVariable("a", Value(0));
+  // The progress window's cancel button, pressed while the script runs: it is only heard when
+  // the script lets events through.
+  QTimer::singleShot(200, [&f] { f.report->terminated = true; });
+  f.prepare();
+  EXPECT_TRUE(f.report->terminated);
+  EXPECT_GT(ScriptVariables().GetVariable("a").toInteger(), 0);
 }
 
 }  // namespace

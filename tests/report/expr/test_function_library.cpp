@@ -53,6 +53,14 @@ TEST_F(FunctionLibraryTest, TextDateAndNumberFunctions) {
       {"POS('', 'abc')", "Integer: 0"},
       {"LENGTH('')", "Integer: 0"},
       {"LENGTH('中文ab')", "Integer: 4"},
+      {"LENGTH('\xF0\xA0\x80\x80"
+       "a')",
+       "Integer: 2"},  // a four-byte character is one
+      {"POS('a', '\xF0\xA0\x80\x80"
+       "a')",
+       "Integer: 2"},
+      {"COPY('中文字', POS('文', '中文字'), 1)", "Text: 文"},
+      {"COPY('做法：先炒后炖', POS('：', '做法：先炒后炖') + 1, 2)", "Text: 先炒"},
       {"LENGTH(PRICE)", "Integer: 4"},  // parameters are expressions
       {"LOWERCASE('AbC')", "Text: abc"},
       {"UPPERCASE('AbC')", "Text: ABC"},

@@ -26,6 +26,9 @@ class MapInterpreter : public TfrInterpretator {
   void WriteValue(const std::string& name, const Value& value) override {
     vars[upperName(name)] = value;
   }
+  // A run that goes on for a hundred checks is taken as a hang and stopped.
+  int checks = 0;
+  bool KeepRunning() override { return ++checks < 100; }
   void CallFunction(const std::string& name, const Value& p1, const Value& p2, const Value& p3,
                     Value& result) override {
     if (name == "INC") {
@@ -178,6 +181,81 @@ TEST(Interpreter, LoopsAndSyntaxErrors) {
     const std::string error = in.error(c.source);
     EXPECT_EQ(error, c.error) << c.source.front();
   }
+}
+
+TEST(Interpreter, ACompileErrorKeepsTheCompleteStatementsBeforeIt) {
+  // What is kept runs as written: the statements before the error, never a control statement
+  // whose jumps were not filled in.
+  struct Case {
+    TfrStrings source;
+    Lines kept;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"if FIELDISNULL('Q.\"price\"') then M.Visible = False"}, {}, "Line 1/44: Need \":=\" here"},
+      {{"begin q := 1 + 2; b := (3 end"}, {"set q 1 2 +"}, "Line 1/27: Need \")\" here"},
+      {{"begin a := 1; while a < 5 do begin a := a + 1; b = 2 end end"},
+       {"set a 1"},
+       "Line 1/50: Need \":=\" here"},
+      {{"begin a := 1;", "if a = 1 then b := 2 else begin c := 3; d = 4 end;", "e := 5 end"},
+       {"set a 1"},
+       "Line 2/43: Need \":=\" here"},
+      {{"begin 10: a := a + 1; if a < 3 then goto 10; for i := 1 to 2 do x y end"},
+       {"set a a 1 +", "jz 3 a 3 <", "jmp 0"},
+       "Line 1/67: Need \":=\" here"},
+      {{"begin goto 20; a := 1; 20: b := 2 c"},
+       {"jmp 2", "set a 1", "set b 2"},
+       "Line 1/35: Need \";\" or \"end\" here"},
+  };
+  for (const Case& c : cases) {
+    MapInterpreter in;
+    TfrStrings compiled, errors;
+    in.CompileScript(c.source, compiled, errors);
+    EXPECT_EQ(described(compiled), c.kept) << c.source.front();
+    EXPECT_EQ(errors.empty() ? "" : errors.front(), c.error) << c.source.front();
+    in.vars["A"] = Value(0);
+    in.RunScript(compiled);
+    EXPECT_EQ(in.checks, 0) << c.source.front() << " did not finish";
+  }
+  MapInterpreter in;
+  TfrStrings compiled, errors;
+  in.CompileScript({"begin q := 1 + 2; b := (3 end"}, compiled, errors);
+  in.RunScript(compiled);
+  EXPECT_EQ(in.vars["Q"].toInteger(), 3);
+}
+
+TEST(Interpreter, ControlCharactersAreBlanksBetweenTokensAndTextInsideLiterals) {
+  struct Case {
+    std::string source, error;
+    Value a;
+  };
+  const Case cases[] = {
+      {"a := \x01'x' + 'y'", "", Value("xy")},
+      {"a := F(1,\x01'y')", "", Value("F(1| 'y'|)")},
+      {"a := \x02(\x03'x'\x04)", "", Value("x")},
+      {"a := 'x\x01y\x1F'", "", Value("x\x01y\x1F")},
+      {"a := \x01'x", "Line 1/7: Need \"'\" here", Value(0)},
+      {"a := F(\x01'x)", "Line 1/9: Need \"'\" here", Value(0)},
+  };
+  for (const Case& c : cases) {
+    MapInterpreter in;
+    in.vars["A"] = Value(0);
+    TfrStrings compiled, errors;
+    in.CompileScript({c.source}, compiled, errors);
+    EXPECT_EQ(errors.empty() ? "" : errors.front(), c.error) << c.source;
+    in.RunScript(compiled);
+    if (!in.calls.empty()) in.vars["A"] = Value(in.calls.front());
+    EXPECT_EQ(in.vars["A"], c.a) << c.source;
+  }
+}
+
+TEST(Interpreter, ALongRunningScriptAsksWhetherToGoOn) {
+  MapInterpreter in;
+  in.vars["A"] = Value(0);
+  in.RunScript(in.compile({"while 1 do a := a + 1"}));
+  EXPECT_EQ(in.checks, 100);
+  // Three lines per round (test, assignment, jump back): it stopped at the hundredth check.
+  EXPECT_EQ(in.vars["A"].toInteger(), 100 * TfrInterpretator::kLinesBetweenChecks / 3);
 }
 
 TEST(Interpreter, ScriptsPastTheCompilerLimitsAreRejected) {

@@ -219,20 +219,31 @@ TEST_F(ParserTest, MultibyteCharactersAreNeverTakenApart) {
   EXPECT_TRUE(calls.empty());           // nothing was mistaken for GETARRAY
 }
 
-TEST_F(ParserTest, CopyCountsBytesButKeepsCharactersWhole) {
-  const std::string text = utf8ToEngine("菜谱甲");  // three two-byte characters
+TEST_F(ParserTest, CopyCountsCharacters) {
+  // Two-byte characters and a four-byte one (U+20000) count one each.
+  const std::string text = utf8ToEngine("菜谱\xF0\xA0\x80\x80甲");
+  ASSERT_EQ(text.size(), 10u);
   struct Case {
     const char* args;
     const char* expected;  // UTF-8
   };
   const Case cases[] = {
-      {"1, 2", "菜"}, {"1, 3", "菜"}, {"2, 3", "谱"}, {"2, 4", "谱"},
-      {"1, 6", "菜谱甲"}, {"0, 100", "菜谱甲"}, {"7, 1", ""}, {"3, -1", ""},
+      {"1, 1", "菜"},
+      {"2, 1", "谱"},
+      {"3, 1", "\xF0\xA0\x80\x80"},
+      {"3, 2", "\xF0\xA0\x80\x80甲"},
+      {"1, 4", "菜谱\xF0\xA0\x80\x80甲"},
+      {"0, 2", "菜谱"},  // a start before 1 keeps the count
+      {"-3, 1", "菜"},
+      {"4, 100", "甲"},
+      {"5, 1", ""},
+      {"3, -1", ""},
   };
   for (const Case& c : cases) {
     const Value v = parser.Evaluate("COPY('" + text + "', " + c.args + ")");
     EXPECT_EQ(engineToUtf8(v.text()), c.expected) << c.args;
   }
+  EXPECT_EQ(eval("COPY('abcdef', 0, 2)"), "Text: ab");
   EXPECT_EQ(eval("COPY('abcdef', 2, 3)"), "Text: bcd");
   EXPECT_EQ(eval("COPY(123456, 1 + 1, 2)"), "Text: 23");
   EXPECT_EQ(eval("copy('abc', 3, 10)"), "Text: c");
@@ -306,10 +317,9 @@ TEST_F(ParserTest, MalformedInputFails) {
     bool parserError;  // otherwise a conversion error
   };
   const Case cases[] = {
-      {"f(1", true},      {"(", true},        {"1 +", true},  {"* 2", true},
-      {"-", true},        {"NOT", true},      {"a * AND b", true},
-      {"'abc' * 2", false}, {"1x", false},    {"1.2.3", false}, {"1e400", false},
-      {"2 mod 1e20", false},
+      {"f(1", true}, {"(", true},      {"1 +", true},       {"* 2", true},
+      {"-", true},   {"NOT", true},    {"a * AND b", true}, {"'abc' * 2", false},
+      {"1x", false}, {"1.2.3", false}, {"1e400", false},    {"2 mod 1e20", false},
   };
   values = {{"A", Value(1)}, {"B", Value(1)}};
   for (const Case& c : cases) {
@@ -347,7 +357,8 @@ TEST_F(ParserTest, StackAndNestingLimits) {
   EXPECT_THROW(parser.Evaluate(ifs), EParserError);
 
   // A name defined through itself ends in an error, not in a machine stack overflow.
-  parser.setValueCallback([this](const std::string&, Value& value) { value = parser.Evaluate("X"); });
+  parser.setValueCallback(
+      [this](const std::string&, Value& value) { value = parser.Evaluate("X"); });
   EXPECT_THROW(parser.Evaluate("X"), EParserError);
   EXPECT_EQ(eval("1 + 1"), "Float: 2");  // the nesting count came back down
 }

@@ -10,7 +10,7 @@ check(0 "Integer: 1\n" "" eval "1 = 1")
 check(0 "Text: bcd\n" "" eval "COPY('abcdef', 2, 3)")
 # Names from --set are compared without regard to case.
 check(0 "Float: 30\n" "" eval --set "Price=2.5 * 4" --set "qty=3" "price * QTY")
-check(0 "Text: 菜谱\n" "" eval --set "名=COPY('菜谱甲', 1, 4)" "[名]")
+check(0 "Text: 菜谱\n" "" eval --set "名=COPY('菜谱甲', 1, 2)" "[名]")
 # Unknown names are errors naming the (upper-cased) name.
 check(1 "" "error: [^\n]*\"FOO\"\n" eval "foo + 1")
 check(1 "" "error: '1x' is not a valid number\n" eval "1x")
