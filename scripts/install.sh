@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs Kelpo for the current user with the same install rules as the Debian package, under
 # the prefix ~/.local:
-#   the programs        ~/.local/bin/kelpo and ~/.local/bin/kelpo-report (installed once)
+#   the programs        ~/.local/bin/kelpo, kelpo-report and kelpo-catalogue (installed once)
 #   the sample          ~/.local/share/kelpo/sample/ (read-only; the first start copies it)
 #   the desktop entry   ~/.local/share/applications/kelpo.desktop, icons, manual pages
 # Your catalogue (Kelpo.db, Pictures/, backups/) lives in ${XDG_DATA_HOME:-~/.local/share}/kelpo;

@@ -31,7 +31,7 @@ printf '#!/bin/sh\n# Kelpo launcher: old\n' >"$bin/kelpo"
 # ---- install
 bash "$root/scripts/install.sh" --from "$build" >"$work/install.log" 2>&1 ||
   fail "install: $(cat "$work/install.log")"
-for file in kelpo kelpo-report; do
+for file in kelpo kelpo-report kelpo-catalogue; do
   cmp -s "$build/bin/$file" "$bin/$file" || fail "$bin/$file is not the built program"
   [ ! -e "$folder/$file" ] || fail "a copy of $file is left in the catalogue folder"
 done
@@ -94,7 +94,7 @@ grep -q "Keeping your catalogue" "$work/install.log" || fail "the kept catalogue
 
 # ---- uninstall removes what was installed and keeps the catalogue, naming it
 bash "$root/scripts/install.sh" --uninstall >"$work/uninstall.log" 2>&1 || fail "uninstall"
-for gone in "$bin/kelpo" "$bin/kelpo-report" "$sample" "$desktop" \
+for gone in "$bin/kelpo" "$bin/kelpo-report" "$bin/kelpo-catalogue" "$sample" "$desktop" \
   "$HOME/.local/share/icons/hicolor/48x48/apps/kelpo.png"; do
   [ ! -e "$gone" ] || fail "$gone is left after uninstalling"
 done
