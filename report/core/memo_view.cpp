@@ -719,10 +719,10 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
                      line, *this, frames);
     } else if (drawing && !rotated && !justify && !(flags & flRTLReading)) {
       // The common line needs no state of its own: one text output at its baseline.
-      notePdfText(canvas.device(), q, sf.font);
+      notePdfText(canvas, q, sf.font);
       canvas.drawText(QPointF(start, at + fm.ascent()), q);
     } else if (drawing) {
-      notePdfText(canvas.device(), q, sf.font);
+      notePdfText(canvas, q, sf.font);
       canvas.save();
       if (rotated) {
         canvas.translate(at, start);

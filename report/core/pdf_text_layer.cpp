@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -30,8 +31,10 @@ std::map<QPaintDevice*, FaceChars>& notes() {
   return all;
 }
 
-bool writesPdf(const QPaintDevice* device) {
-  const QPaintEngine* engine = device ? device->paintEngine() : nullptr;
+// Asked of the painter, not the device: a widget's device answers only inside its paint event,
+// and complains otherwise.
+bool writesPdf(const QPainter& painter) {
+  const QPaintEngine* engine = painter.paintEngine();
   return engine && engine->type() == QPaintEngine::Pdf;
 }
 
@@ -203,8 +206,9 @@ QByteArray withIdeographs(const QByteArray& cmap) {
 
 }  // namespace
 
-void notePdfText(QPaintDevice* device, const QString& line, const QFont& font) {
-  if (!writesPdf(device)) return;
+void notePdfText(QPainter& painter, const QString& line, const QFont& font) {
+  if (!writesPdf(painter)) return;
+  QPaintDevice* device = painter.device();
   bool beyond = false;
   for (QChar c : line)
     if (c.isHighSurrogate()) beyond = true;

@@ -8,12 +8,13 @@
 
 class QFont;
 class QPaintDevice;
+class QPainter;
 
 namespace kelpo::report {
 
-// Notes the characters beyond the basic plane of a line drawn with `font` on `device`, when the
-// device writes PDF (a PDF writer or a printer); nothing for other devices or other lines.
-void notePdfText(QPaintDevice* device, const QString& line, const QFont& font);
+// Notes the characters beyond the basic plane of a line drawn with `font` by `painter`, when it
+// writes PDF (a PDF writer or a printer); nothing for other devices or other lines.
+void notePdfText(QPainter& painter, const QString& line, const QFont& font);
 
 // Completes the character maps of the PDF file `fileName` written on `device` with the
 // characters noted for it, and forgets them; radicals that the maps give for ideographs drawn
