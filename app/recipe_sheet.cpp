@@ -38,7 +38,7 @@ bool recipeSheetCutsText(report::TfrReport& sheet) {
 }
 
 report::TfrReport* fullRecipeSheet(QObject& owner, const QString& folder) {
-  const QString name = QStringLiteral("frReport2");
+  const QString name = QStringLiteral("FullSheetReport");
   auto* sheet = owner.findChild<report::TfrReport*>(name, Qt::FindDirectChildrenOnly);
   if (sheet == nullptr) {
     sheet = new report::TfrReport(&owner);

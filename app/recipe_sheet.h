@@ -17,7 +17,7 @@ namespace kelpo {
 // would cut it. The prepared pages stay in the report.
 bool recipeSheetCutsText(report::TfrReport& sheet);
 
-// The full recipe sheet of the catalogue window `owner`: made once as its child "frReport2",
+// The full recipe sheet of the catalogue window `owner`: made once as its child "FullSheetReport",
 // over the same detail query, with photographs resolved against `folder`.
 report::TfrReport* fullRecipeSheet(QObject& owner, const QString& folder);
 

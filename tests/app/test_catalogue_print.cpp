@@ -107,7 +107,7 @@ TEST_F(CatalogueTest, PrintNeverCutsARecipe) {
   // What the stored sheet would cut prints on the full sheet, whole, and the preview says why.
   tree->setCurrentItem(category->child(1));
   Shown longSheet = printWith(window, "N2");
-  EXPECT_EQ(longSheet.sheet, QStringLiteral("frReport2"));
+  EXPECT_EQ(longSheet.sheet, QStringLiteral("FullSheetReport"));
   EXPECT_EQ(longSheet.note, TFrmMain::fullSheetNote());
   EXPECT_EQ(longSheet.note, u8("内容较长，已改用完整版式"));
   for (const char* last : {"配料12 10克", "15．第15步", "慢慢吃"})
@@ -121,7 +121,7 @@ TEST_F(CatalogueTest, PrintNeverCutsARecipe) {
   // 打印完整菜谱 always gives the full sheet, without the note.
   tree->setCurrentItem(category->child(0));
   Shown full = printWith(window, "N14");
-  EXPECT_EQ(full.sheet, QStringLiteral("frReport2"));
+  EXPECT_EQ(full.sheet, QStringLiteral("FullSheetReport"));
   EXPECT_EQ(full.note, QString());
   EXPECT_NE(full.text.find("趁热吃"), std::string::npos);
   // A recipe without a photograph prints its full sheet without one, and without an error.
