@@ -94,4 +94,23 @@ std::string BuildFixture::texts(int i) {
   return out;
 }
 
+TfrPage* addPage(BuildFixture& f) {
+  f.tpage = f.report->pages.add();
+  f.tpage->changePaper(9, 2100, 2970, 0xFFFF, 0);
+  return f.tpage;
+}
+
+TfrSubReportView* subReport(TfrPage* page, const std::string& name, std::int32_t x, std::int32_t y,
+                            std::int32_t dx, std::int32_t dy, int subPage) {
+  auto sub = std::make_unique<TfrSubReportView>();
+  sub->name = name;
+  sub->x = x;
+  sub->y = y;
+  sub->dx = dx;
+  sub->dy = dy;
+  sub->subPage = subPage;
+  page->objects.push_back(std::move(sub));
+  return static_cast<TfrSubReportView*>(page->objects.back().get());
+}
+
 }  // namespace kelpo::report::testing

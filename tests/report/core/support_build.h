@@ -44,4 +44,10 @@ class BuildFixture {
   std::string shownError;
 };
 
+// A further page of the fixture's report, A4 portrait; it becomes the fixture's current page.
+TfrPage* addPage(BuildFixture& f);
+// A sub-report view on `page` that prints page `subPage` of the report.
+TfrSubReportView* subReport(TfrPage* page, const std::string& name, std::int32_t x, std::int32_t y,
+                            std::int32_t dx, std::int32_t dy, int subPage);
+
 }  // namespace kelpo::report::testing

@@ -12,25 +12,6 @@
 namespace kelpo::report::testing {
 namespace {
 
-TfrSubReportView* subReport(TfrPage* page, std::int32_t x, std::int32_t y, std::int32_t dx,
-                            std::int32_t dy, int subPage) {
-  auto sub = std::make_unique<TfrSubReportView>();
-  sub->name = "SubReport" + std::to_string(page->objects.size() + 1);
-  sub->x = x;
-  sub->y = y;
-  sub->dx = dx;
-  sub->dy = dy;
-  sub->subPage = subPage;
-  page->objects.push_back(std::move(sub));
-  return static_cast<TfrSubReportView*>(page->objects.back().get());
-}
-
-TfrPage* addPage(BuildFixture& f) {
-  f.tpage = f.report->pages.add();
-  f.tpage->changePaper(9, 2100, 2970, 0xFFFF, 0);
-  return f.tpage;
-}
-
 TEST(PageBreaks, RowNumbersOfTheFirstRowAfterABreakAreTheRowsOwn) {
   // The headers printed on the new page (a page header, a column header, a repeated group
   // header whose own LINE# is the group's number) must not lend the row their positions.
@@ -154,7 +135,7 @@ TEST(PageBreaks, ACoverPageOrSubReportsRunningOnPrintThePageHeadersOnce) {
     f.tpage->marginBottom = f.tpage->prnInfo.ph - 100;
     TfrPage* main = f.tpage;
     f.band(btReportTitle, 0, 20);
-    subReport(main, 0, 0, 300, 20, 1);
+    subReport(main, "SubReport1", 0, 0, 300, 20, 1);
     f.band(btPageHeader, 30, 10, {}, flBandOnFirstPage);
     f.memo("H", 0, 30);
     addPage(f);
@@ -172,7 +153,7 @@ TEST(PageBreaks, ABreakedBandHoldingASubReportLeavesNoGapOfItsOwn) {
     BuildFixture f;
     TfrPage* main = f.tpage;
     f.band(btMasterData, 0, 30, "1", flags);
-    subReport(main, 0, 0, 300, 30, 1);
+    subReport(main, "SubReport1", 0, 0, 300, 30, 1);
     f.band(btMasterFooter, 40, 10);
     f.memo("end", 0, 40);
     addPage(f);
