@@ -12,19 +12,10 @@
 
 #include "platform/error.h"
 #include "platform/metafile.h"
-
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+#include "tests/fuzz/fuzz_gui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "fuzz_metafile";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  fuzzGuiApplication("fuzz_metafile");
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   try {
     const kelpo::Metafile m = kelpo::Metafile::decode(bytes);

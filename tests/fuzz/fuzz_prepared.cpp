@@ -14,20 +14,11 @@
 #include "platform/shell.h"
 #include "report/core/addin_registry.h"
 #include "report/core/report.h"
-
-// Fontconfig and Qt's font caches keep allocations for the life of the process as text of new
-// fonts is drawn; they are not leaks of ours, and every other sanitizer check stays on.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-// Undefined behaviour is a finding like a crash.
-extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+#include "tests/fuzz/fuzz_gui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "fuzz_prepared";
-    static char* argv[] = {name, nullptr};
-    auto* a = new QGuiApplication(argc, argv);
+    QGuiApplication* a = fuzzGuiApplication("fuzz_prepared");
     kelpo::registerFontSubstitutions();
     kelpo::report::registerBarCodeView();
     kelpo::setShellOpenHook([](const QString&) {});
