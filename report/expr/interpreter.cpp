@@ -23,6 +23,9 @@ bool isLetter(char c) {
 }
 bool isIdentChar(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '.'; }
 
+std::string blankControls(std::string_view text);
+std::size_t expressionStart(std::string_view line);
+
 std::string jumpBytes(std::size_t target) {
   std::string b(2, '\0');
   b[0] = static_cast<char>(target & 0xFF);
@@ -151,8 +154,20 @@ class Compiler {
   }
   Token token() { return token(cur_); }
 
+  // Stores a line with its expression in postfix form. An expression the evaluator cannot
+  // convert is a syntax error here, like any other: reported at its end, never thrown past the
+  // compiler.
   std::size_t addLine(std::string line) {
     if (out_.size() >= 65535) fail(cur_, "Script too long");
+    if (!line.empty() && line[0] != kJump) {
+      const std::size_t start = expressionStart(line);
+      try {
+        line = line.substr(0, start) +
+               TfrParser::ToPostfix(blankControls(std::string_view(line).substr(start)));
+      } catch (const EParserError& e) {
+        fail(cur_, *e.what() ? e.what() : "Need \")\" here");
+      }
+    }
     out_.push_back(std::move(line));
     return out_.size() - 1;
   }
@@ -553,12 +568,6 @@ void TfrInterpretator::CompileScript(const TfrStrings& source, TfrStrings& targe
   } catch (const CompileError& e) {
     report(compiler.writtenPos(e.pos), e.message);
     compiler.keepCompleteLines();
-  }
-  for (std::string& line : target) {
-    const std::size_t start = expressionStart(line);
-    if (line.empty() || line[0] == kJump) continue;
-    line = line.substr(0, start) +
-           TfrParser::ToPostfix(blankControls(std::string_view(line).substr(start)));
   }
 }
 

@@ -174,6 +174,9 @@ TEST(Interpreter, LoopsAndSyntaxErrors) {
       {{"a := (1 + 2"}, "Line 1/12: Need \")\" here"},
       {{"a := [Price"}, "Line 1/6: Need \"]\" here"},
       {{"a := f(1; 2)"}, "Line 1/9: Need \",\" or \")\" here"},
+      // The compiler reads a quote after OR as a string, the evaluator as part of a call's
+      // name "OR'": what the evaluator cannot convert is reported, never thrown.
+      {{"a := ''OR'('"}, "Line 1/13: Need \")\" here"},
       {{"begin", "  goto 20", "end"}, "Line 2/8: Label \"20\" is not defined"},
       {{"12345678901234567: a := 1"}, "Line 1/1: Label name too long"},
   };
