@@ -25,7 +25,20 @@ if command -v clang++ >/dev/null && [ -f tests/fuzz/CMakeLists.txt ]; then
     work=$(mktemp -d)
     [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
     echo "Fuzzing $name for ${KELPO_FUZZ_SECONDS:-20} s"
-    "$f" -max_total_time="${KELPO_FUZZ_SECONDS:-20}" -print_final_stats=1 "$work" 2>&1 | tail -n 5
-    rm -rf "$work"
+    log=$(mktemp)
+    # The artifact (the input that failed) is kept in the build folder and its report shown
+    # whole: a finding must be reproducible from what the run printed.
+    rm -f build-fuzz/"$name"-*
+    if ! "$f" -max_total_time="${KELPO_FUZZ_SECONDS:-20}" -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/$name-" "$work" >"$log" 2>&1; then
+      grep -v -E '^#[0-9]+' "$log" | tail -n 80
+      for a in build-fuzz/"$name"-*; do
+        [ -f "$a" ] && { echo "Failing input $a (base64):"; head -c 4096 "$a" | base64; }
+      done
+      rm -rf "$work" "$log"
+      exit 1
+    fi
+    tail -n 5 "$log"
+    rm -rf "$work" "$log"
   done
 fi
