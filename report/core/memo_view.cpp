@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/text.h"
@@ -206,6 +207,65 @@ double widthBound(const QString& text, const QFontMetricsF& fm, const QFont& fon
   }
   return bound;
 }
+
+// Whether a line drawn at `start`, `at` (layout units; `width` its measured width, 0 when not
+// measured) surely leaves no ink outside `clip` (device pixels) once mapped by `toDevice`.
+bool lineInside(const QString& text, int start, int at, int width, const TfrScratchFont& sf,
+                const QTransform& toDevice, const QRect& clip) {
+  const QFontMetricsF& fm = sf.metrics;
+  double w = width > 0 ? width : widthBound(text, fm, sf.font);
+  if (!std::isfinite(w)) w = fm.horizontalAdvance(text);
+  // Only the end glyphs can reach past the advance of a line of upright text; their bearings
+  // say by how much. A glyph outside the basic plane is given a quarter of an em.
+  double left = 0, right = 0;
+  if (!text.isEmpty()) {
+    const double guess = sf.font.pixelSize() * 0.25;
+    const QChar first = text.front(), last = text.back();
+    left = first.isSurrogate() ? guess : std::max(0.0, -fm.leftBearing(first));
+    right = last.isSurrogate() ? guess : std::max(0.0, -fm.rightBearing(last));
+  }
+  const QRectF ink(start - left, at, w + left + right, fm.height());
+  return QRectF(clip).contains(toDevice.mapRect(ink));
+}
+
+// A painter state saved for a scope, put back however the scope is left.
+class SavedPainter {
+ public:
+  explicit SavedPainter(QPainter& painter) : painter_(painter) { painter_.save(); }
+  ~SavedPainter() { painter_.restore(); }
+  SavedPainter(const SavedPainter&) = delete;
+  SavedPainter& operator=(const SavedPainter&) = delete;
+
+ private:
+  QPainter& painter_;
+};
+
+// Keeps what drawing a memo's lines changes on a painter and puts it back, without a saved
+// painter state (which a PDF page records, with the clip, around every memo).
+class TextStateKeeper {
+ public:
+  explicit TextStateKeeper(QPainter& painter)
+      : painter_(painter),
+        transform_(painter.transform()),
+        font_(painter.font()),
+        pen_(painter.pen()),
+        mode_(painter.backgroundMode()) {}
+  ~TextStateKeeper() {
+    painter_.setTransform(transform_);
+    painter_.setFont(font_);
+    painter_.setPen(pen_);
+    painter_.setBackgroundMode(mode_);
+  }
+  TextStateKeeper(const TextStateKeeper&) = delete;
+  TextStateKeeper& operator=(const TextStateKeeper&) = delete;
+
+ private:
+  QPainter& painter_;
+  QTransform transform_;
+  QFont font_;
+  QPen pen_;
+  Qt::BGMode mode_;
+};
 
 }  // namespace
 
@@ -646,14 +706,15 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
   const std::int64_t beyond = rotated ? rr : rb;
   TfrExportFilter* filter = exporting ? frCurrentExportFilter() : nullptr;
   const bool drawing = !exporting && !clipped;
-  canvas.save();
-  if (drawing) {
-    canvas.setClipRect(clip, Qt::IntersectClip);
-    canvas.setTransform(toDevice, true);
-    canvas.setFont(sf.font);
-    canvas.setPen(colorFromValue(font.color));
-    canvas.setBackgroundMode(Qt::TransparentMode);
-  }
+  // First where each line goes, then the drawing: whether the lines need the clip is known only
+  // once all of them are placed.
+  struct PlacedLine {
+    QString text;
+    std::string line;  // without its paragraph mark, for an export filter
+    int index, at, start, width, extra, spaces;
+    bool justify;
+  };
+  std::vector<PlacedLine> placed;
   const int count = static_cast<int>(lines.size());
   for (int i = 0; i < count; ++i) {
     if (!exporting && pos + px > beyond) break;
@@ -662,15 +723,13 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
       pos += step;
       continue;
     }
-    if (clipped) {
-      pos += step;
-      ++linesDrawn;
-      continue;
-    }
+    pos += step;
+    ++linesDrawn;
+    if (clipped || (!drawing && !filter)) continue;
     std::string line = lines[static_cast<std::size_t>(i)];
     const bool paragraphEnd = line.empty() || hasMark(line);
     line.erase(std::remove(line.begin(), line.end(), kParagraphMark), line.end());
-    const QString q = toQString(line);
+    QString q = toQString(line);
     const int spaces = static_cast<int>(q.count(u' ') + q.count(QChar(0xA0)));
     const bool justify = halign == 3 && spaces > 0 && !paragraphEnd;
     // A left-aligned line that is not stretched or turned needs no width.
@@ -707,58 +766,86 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
       }
     }
     const int extra = (rotated ? rectH - 2 * gapY : rectW - 2 * gapX) - tw;
-    if (filter) {
-      std::uint16_t frames = frameTyp;
-      if (i > 0) frames &= ~8;
-      if (i < count - 1) frames &= ~2;
-      const auto mapX = [&](int v) { return roundEven(toDevice.map(QPointF(v, 0)).x()); };
-      const auto mapY = [&](int v) { return roundEven(toDevice.map(QPointF(0, v)).y()); };
-      const QRect mapped(QPoint(mapX(textRect.left()), mapY(textRect.top())),
-                         QPoint(mapX(textRect.right() + 1) - 1, mapY(textRect.bottom() + 1) - 1));
-      filter->OnText(mapped, rotated ? mapX(at) : mapX(start), rotated ? mapY(start) : mapY(at),
-                     line, *this, frames);
-    } else if (drawing && !rotated && !justify && !(flags & flRTLReading)) {
-      // The common line needs no state of its own: one text output at its baseline.
-      notePdfText(canvas, q, sf.font);
-      canvas.drawText(QPointF(start, at + fm.ascent()), q);
-    } else if (drawing) {
-      notePdfText(canvas, q, sf.font);
-      canvas.save();
-      if (rotated) {
-        canvas.translate(at, start);
-        canvas.rotate(-90);
-      } else {
-        canvas.translate(start, at);
-      }
-      const double ascent = fm.ascent();
-      if (justify) {
-        // The extra width goes to the spaces, the first ones taking the remainder.
-        int seen = 0;
-        double along = 0;
-        int from = 0;
-        for (int c = 0; c <= q.size(); ++c) {
-          if (c < q.size() && q[c] != u' ' && q[c] != QChar(0xA0)) continue;
-          canvas.drawText(QPointF(along, ascent), q.mid(from, c - from));
-          if (c == q.size()) break;
-          along += fm.horizontalAdvance(q.mid(from, c - from + 1));
-          along += extra / spaces + (seen < extra % spaces ? 1 : 0);
-          ++seen;
-          from = c + 1;
-        }
-      } else if (flags & flRTLReading) {
-        canvas.drawText(QRectF(0, 0, std::max(tw, 1) + 2.0, fm.height()),
-                        Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop |
-                            Qt::TextForceRightToLeft | Qt::TextDontClip,
-                        q);
-      } else {
-        canvas.drawText(QPointF(0, ascent), q);
-      }
-      canvas.restore();
-    }
-    pos += step;
-    ++linesDrawn;
+    placed.push_back({std::move(q), filter ? std::move(line) : std::string(), i, at, start, tw,
+                      extra, spaces, justify});
   }
-  canvas.restore();
+  if (placed.empty()) return;
+
+  if (filter) {
+    const auto mapX = [&](int v) { return roundEven(toDevice.map(QPointF(v, 0)).x()); };
+    const auto mapY = [&](int v) { return roundEven(toDevice.map(QPointF(0, v)).y()); };
+    const QRect mapped(QPoint(mapX(textRect.left()), mapY(textRect.top())),
+                       QPoint(mapX(textRect.right() + 1) - 1, mapY(textRect.bottom() + 1) - 1));
+    for (const PlacedLine& p : placed) {
+      std::uint16_t frames = frameTyp;
+      if (p.index > 0) frames &= ~8;
+      if (p.index < count - 1) frames &= ~2;
+      filter->OnText(mapped, rotated ? mapX(p.at) : mapX(p.start),
+                     rotated ? mapY(p.start) : mapY(p.at), p.line, *this, frames);
+    }
+    return;
+  }
+  if (!drawing) return;
+
+  // The common memo, plain lines that stay inside the box, is drawn without a clip path or a
+  // saved painter state of its own: on a PDF page those cost more than the text itself.
+  const bool plain = !rotated && !(flags & flRTLReading) &&
+                     std::none_of(placed.begin(), placed.end(),
+                                  [](const PlacedLine& p) { return p.justify; });
+  const bool inside = plain && std::all_of(placed.begin(), placed.end(), [&](const PlacedLine& p) {
+    return lineInside(p.text, p.start, p.at, p.width, sf, toDevice, clip);
+  });
+  std::optional<TextStateKeeper> keeper;
+  std::optional<SavedPainter> saved;
+  if (inside) {
+    keeper.emplace(canvas);
+  } else {
+    saved.emplace(canvas);
+    canvas.setClipRect(clip, Qt::IntersectClip);
+  }
+  canvas.setTransform(toDevice, true);
+  canvas.setFont(sf.font);
+  canvas.setPen(colorFromValue(font.color));
+  canvas.setBackgroundMode(Qt::TransparentMode);
+  for (const PlacedLine& p : placed) {
+    const QString& q = p.text;
+    notePdfText(canvas, q, sf.font);
+    if (plain) {
+      // The common line needs no state of its own: one text output at its baseline.
+      canvas.drawText(QPointF(p.start, p.at + fm.ascent()), q);
+      continue;
+    }
+    const SavedPainter lineState(canvas);
+    if (rotated) {
+      canvas.translate(p.at, p.start);
+      canvas.rotate(-90);
+    } else {
+      canvas.translate(p.start, p.at);
+    }
+    const double ascent = fm.ascent();
+    if (p.justify) {
+      // The extra width goes to the spaces, the first ones taking the remainder.
+      int seen = 0;
+      double along = 0;
+      int from = 0;
+      for (int c = 0; c <= q.size(); ++c) {
+        if (c < q.size() && q[c] != u' ' && q[c] != QChar(0xA0)) continue;
+        canvas.drawText(QPointF(along, ascent), q.mid(from, c - from));
+        if (c == q.size()) break;
+        along += fm.horizontalAdvance(q.mid(from, c - from + 1));
+        along += p.extra / p.spaces + (seen < p.extra % p.spaces ? 1 : 0);
+        ++seen;
+        from = c + 1;
+      }
+    } else if (flags & flRTLReading) {
+      canvas.drawText(QRectF(0, 0, std::max(p.width, 1) + 2.0, fm.height()),
+                      Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop |
+                          Qt::TextForceRightToLeft | Qt::TextDontClip,
+                      q);
+    } else {
+      canvas.drawText(QPointF(0, ascent), q);
+    }
+  }
 }
 
 void TfrMemoView::Paint(QPainter& canvas) {

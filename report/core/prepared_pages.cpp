@@ -210,6 +210,10 @@ void TfrEMFPages::draw(int index, QPainter& canvas, const QRect& rect) {
                                                    device ? device->height() : 0);
   if (cull && canvas.transform().isInvertible())
     visibleArea = canvas.transform().inverted().mapRect(visibleArea) | visibleArea;
+  // Every object leaves the painter as it found it; only one that fails may not, and the
+  // painter is then put back to the state saved here. (A saved state per object would cost a
+  // PDF page a pair of graphics-state operators around every object.)
+  canvas.save();
   for (const auto& v : rec.page->objects) {
     if (cull) {
       const QRect area = scaledBox(*v, sx, sy, rect.left(), rect.top(), 10);
@@ -223,18 +227,19 @@ void TfrEMFPages::draw(int index, QPainter& canvas, const QRect& rect) {
     // A failing object may leave the painter and its own geometry half changed: both are put
     // back, and the page goes on without it.
     const Geometry saved = geometryOf(*v);
-    canvas.save();
     try {
       v->Paint(canvas);
     } catch (const std::exception& e) {
       restoreGeometryOf(*v, saved);
+      canvas.restore();
+      canvas.save();
       if (!drawFailureReported_) {
         drawFailureReported_ = true;
         if (auto& handler = frDrawFailureHandler()) handler(index, v->name, e.what());
       }
     }
-    canvas.restore();
   }
+  canvas.restore();
 }
 
 TfrDrawFailureHandler& frDrawFailureHandler() {

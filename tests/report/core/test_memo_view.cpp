@@ -412,6 +412,41 @@ TEST_F(MemoPixels, HorizontalAlignments) {
   }
 }
 
+TEST_F(MemoPixels, InkStaysInsideTheBoxAtEveryScale) {
+  // Lines that fit are drawn without a clip of their own; lines that do not are cut at the box.
+  struct Case {
+    const char* name;
+    const char* text;
+    std::uint16_t flags;
+    std::uint32_t alignment;
+    int style;
+    double scale;
+  } cases[] = {
+      {"fits", "Kelpo 12", flWordWrap, 0, 0, 1.0},
+      {"fits_scaled", "Kelpo 12", flWordWrap, 1, 0, 2.5},
+      {"too_long_left", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 0, 0, 0, 1.0},
+      {"too_long_right", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 0, 1, 0, 1.0},
+      {"italic_to_the_edge", "fffffffffffffffffffffffff", 0, 0, 1, 1.5},
+      {"chinese_wrapped", "宫保鸡丁，花生米炒香后再下鸡丁，翻炒均匀即可。", flWordWrap, 2, 0, 0.6},
+  };
+  for (const Case& c : cases) {
+    auto m = makeMemo(10, 10, 100, 40, {utf8ToEngine(c.text)});
+    m->flags = c.flags;
+    m->alignment = c.alignment;
+    m->font.style = c.style;
+    m->scaleX = m->scaleY = c.scale;
+    const int w = static_cast<int>(130 * c.scale), h = static_cast<int>(70 * c.scale);
+    QImage img = drawAlone(*m, w, h);
+    keepImage(img, std::string("memo_inside_") + c.name);
+    const QRect ink = inkBox(img, img.rect());
+    ASSERT_FALSE(ink.isNull()) << c.name;
+    const QRect box(QPoint(static_cast<int>(10 * c.scale), static_cast<int>(10 * c.scale)),
+                    QPoint(static_cast<int>(110 * c.scale) - 1, static_cast<int>(50 * c.scale) - 1));
+    EXPECT_TRUE(box.contains(ink)) << c.name << ": ink " << ink.x() << "," << ink.y() << " "
+                                   << ink.width() << "x" << ink.height();
+  }
+}
+
 TEST_F(MemoPixels, RotatedTextRunsUpwards) {
   auto m = makeMemo(10, 10, 30, 150, {"Kelpo report"});
   m->alignment = 4;
