@@ -79,20 +79,53 @@ QFont memoFont(const TfrFont& font, int pixelHeight, int characterSpacing) {
 
 int scratchFontHeight(int pointSize) { return roundEven(pointSize * 96.0 / 72.0); }
 
+namespace {
+
+struct ScratchKey {
+  std::string name;
+  int pixelHeight, style, spacing;
+  bool operator==(const ScratchKey&) const = default;
+};
+
+struct ScratchKeyHash {
+  std::size_t operator()(const ScratchKey& k) const {
+    std::size_t h = std::hash<std::string>{}(k.name);
+    for (int v : {k.pixelHeight, k.style, k.spacing})
+      h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(v));
+    return h;
+  }
+};
+
+}  // namespace
+
 const TfrScratchFont& scratchFont(const TfrFont& font, int pixelHeight, int characterSpacing) {
   // A new QFont finds its font engine again and its metrics start empty; a report draws the
-  // same few fonts thousands of times, so each is made once.
-  static std::unordered_map<std::string, TfrScratchFont> cache;
-  std::string key = font.name;
-  key += '\0';
-  key += std::to_string(pixelHeight) + ',' + std::to_string(font.style & 15) + ',' +
-         std::to_string(characterSpacing);
+  // same few fonts thousands of times, so each is made once. Memos one after another mostly
+  // share their font: the last one found is tried first.
+  using Cache = std::unordered_map<ScratchKey, TfrScratchFont, ScratchKeyHash>;
+  static Cache cache;
+  static const Cache::value_type* last = nullptr;
+  const int style = font.style & 15;
+  if (last && last->first.pixelHeight == pixelHeight && last->first.style == style &&
+      last->first.spacing == characterSpacing && last->first.name == font.name)
+    return last->second;
+  ScratchKey key{font.name, pixelHeight, style, characterSpacing};
   auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  if (cache.size() > 512) cache.clear();
-  const QFont f = memoFont(font, pixelHeight, characterSpacing);
-  return cache.emplace(std::move(key), TfrScratchFont{f, QFontMetricsF(f, &scratchDevice())})
-      .first->second;
+  if (it == cache.end()) {
+    if (cache.size() > 512) cache.clear();
+    it =
+        cache
+            .emplace(std::move(key), makeScratchFont(memoFont(font, pixelHeight, characterSpacing)))
+            .first;
+  }
+  last = &*it;
+  return it->second;
+}
+
+TfrScratchFont makeScratchFont(const QFont& font) {
+  QFontMetricsF metrics(font, &scratchDevice());
+  const double maxWidth = metrics.maxWidth();
+  return {font, std::move(metrics), maxWidth};
 }
 
 namespace {
@@ -190,9 +223,9 @@ bool isBreakChar(unsigned char c) { return c == '\r' || c == '\n'; }
 // An upper bound of the width of a line, from the widest glyph of the face for printable ASCII
 // and one em for Chinese characters and full-width forms (which every Chinese face sets square);
 // infinity for anything else, which must be measured.
-double widthBound(const QString& text, const QFontMetricsF& fm, const QFont& font) {
-  const double ascii = fm.maxWidth(), em = font.pixelSize();
-  const double spacing = std::abs(font.letterSpacing());
+double widthBound(const QString& text, const TfrScratchFont& sf) {
+  const double ascii = sf.maxWidth, em = sf.font.pixelSize();
+  const double spacing = std::abs(sf.font.letterSpacing());
   double bound = 0;
   for (QChar c : text) {
     const char16_t u = c.unicode();
@@ -213,7 +246,7 @@ double widthBound(const QString& text, const QFontMetricsF& fm, const QFont& fon
 bool lineInside(const QString& text, int start, int at, int width, const TfrScratchFont& sf,
                 const QTransform& toDevice, const QRect& clip) {
   const QFontMetricsF& fm = sf.metrics;
-  double w = width > 0 ? width : widthBound(text, fm, sf.font);
+  double w = width > 0 ? width : widthBound(text, sf);
   if (!std::isfinite(w)) w = fm.horizontalAdvance(text);
   // Only the end glyphs can reach past the advance of a line of upright text; their bearings
   // say by how much. A glyph outside the basic plane is given a quarter of an em.
@@ -241,18 +274,18 @@ class SavedPainter {
 };
 
 // Keeps what drawing a memo's lines changes on a painter and puts it back, without a saved
-// painter state (which a PDF page records, with the clip, around every memo).
+// painter state (which a PDF page records, with the clip, around every memo). The font is left
+// as the memo set it: whatever draws text sets its font first, and a font set again finds its
+// glyphs again (a page of memos in one face would do so twice for every memo).
 class TextStateKeeper {
  public:
   explicit TextStateKeeper(QPainter& painter)
       : painter_(painter),
         transform_(painter.transform()),
-        font_(painter.font()),
         pen_(painter.pen()),
         mode_(painter.backgroundMode()) {}
   ~TextStateKeeper() {
     painter_.setTransform(transform_);
-    painter_.setFont(font_);
     painter_.setPen(pen_);
     painter_.setBackgroundMode(mode_);
   }
@@ -262,7 +295,6 @@ class TextStateKeeper {
  private:
   QPainter& painter_;
   QTransform transform_;
-  QFont font_;
   QPen pen_;
   Qt::BGMode mode_;
 };
@@ -291,14 +323,20 @@ std::vector<int> hyphenationPoints(const std::vector<unsigned>& codes) {
 
 void wrapLine(std::string_view line, int width, const QFont& font, bool wordBreak, TfrStrings& out,
               std::vector<double>* widths) {
-  const QFontMetricsF fm(font, &scratchDevice());
+  wrapLine(line, width, makeScratchFont(font), wordBreak, out, widths);
+}
+
+void wrapLine(std::string_view line, int width, const TfrScratchFont& sf, bool wordBreak,
+              TfrStrings& out, std::vector<double>* widths) {
+  const QFont& font = sf.font;
+  const QFontMetricsF& fm = sf.metrics;
   const QString converted = toQString(line);
   const bool hasBreak = std::any_of(
       line.begin(), line.end(), [](char c) { return isBreakChar(static_cast<unsigned char>(c)); });
   if (!hasBreak) {
     // A line that surely fits is taken whole without shaping it at all; its width is measured
     // only if drawing needs it (kUnmeasured).
-    const double bound = widthBound(converted, fm, font);
+    const double bound = widthBound(converted, sf);
     if (bound <= width) {
       out.emplace_back(line).push_back(kParagraphMark);
       if (widths) widths->push_back(kUnmeasured);
@@ -515,7 +553,7 @@ void TfrMemoView::WrapMemo(bool templateLayout) {
         lines.push_back(line);
         widths.push_back(kUnmeasured);
       } else if (wordWrap) {
-        wrapLine(line, available, sf.font, wordBreak, lines, &widths);
+        wrapLine(line, available, sf, wordBreak, lines, &widths);
       } else {
         lines.push_back(line + kParagraphMark);
         widths.push_back(kUnmeasured);
@@ -789,12 +827,14 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
 
   // The common memo, plain lines that stay inside the box, is drawn without a clip path or a
   // saved painter state of its own: on a PDF page those cost more than the text itself.
-  const bool plain = !rotated && !(flags & flRTLReading) &&
-                     std::none_of(placed.begin(), placed.end(),
-                                  [](const PlacedLine& p) { return p.justify; });
+  const bool plain =
+      !rotated && !(flags & flRTLReading) &&
+      std::none_of(placed.begin(), placed.end(), [](const PlacedLine& p) { return p.justify; });
   const bool inside = plain && std::all_of(placed.begin(), placed.end(), [&](const PlacedLine& p) {
-    return lineInside(p.text, p.start, p.at, p.width, sf, toDevice, clip);
-  });
+                        return lineInside(p.text, p.start, p.at, p.width, sf, toDevice, clip);
+                      });
+  // Set before any state is saved, so that it stays for the memos after this one.
+  if (canvas.font() != sf.font) canvas.setFont(sf.font);
   std::optional<TextStateKeeper> keeper;
   std::optional<SavedPainter> saved;
   if (inside) {
@@ -804,7 +844,6 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
     canvas.setClipRect(clip, Qt::IntersectClip);
   }
   canvas.setTransform(toDevice, true);
-  canvas.setFont(sf.font);
   canvas.setPen(colorFromValue(font.color));
   canvas.setBackgroundMode(Qt::TransparentMode);
   for (const PlacedLine& p : placed) {
@@ -839,8 +878,8 @@ void TfrMemoView::drawText(QPainter& canvas, const TfrStrings& lines,
       }
     } else if (flags & flRTLReading) {
       canvas.drawText(QRectF(0, 0, std::max(p.width, 1) + 2.0, fm.height()),
-                      Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop |
-                          Qt::TextForceRightToLeft | Qt::TextDontClip,
+                      Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextForceRightToLeft |
+                          Qt::TextDontClip,
                       q);
     } else {
       canvas.drawText(QPointF(0, ascent), q);

@@ -43,8 +43,11 @@ int scratchFontHeight(int pointSize);
 struct TfrScratchFont {
   QFont font;
   QFontMetricsF metrics;
+  double maxWidth;  // of the widest glyph: asked of every line that may fit unmeasured
 };
 const TfrScratchFont& scratchFont(const TfrFont& font, int pixelHeight, int characterSpacing);
+// The same for any font, made afresh.
+TfrScratchFont makeScratchFont(const QFont& font);
 
 // Break positions after which a word may be hyphenated (1-based character positions), from the
 // word's character codes; characters of more than one byte pass as code 0.
@@ -59,6 +62,8 @@ inline constexpr double kUnmeasured = -1.0;
 // Chinese text break by the Chinese rules.
 void wrapLine(std::string_view line, int width, const QFont& font, bool wordBreak, TfrStrings& out,
               std::vector<double>* widths = nullptr);
+void wrapLine(std::string_view line, int width, const TfrScratchFont& font, bool wordBreak,
+              TfrStrings& out, std::vector<double>* widths = nullptr);
 
 // Receives memo lines in exporting mode. No filter is registered in this program; the hook
 // exists so that one can be.
