@@ -154,6 +154,8 @@ class TWinSkinForm : public QObject {
   // The least width from W up at which the whole caption shows.
   int widthForCaption(int W) const;
   bool mouseEvent(QEvent* event);
+  // Corrects where the toolkit thinks the window is from where a mouse event says it is.
+  void syncPosition(QPoint origin);
   // A press outside the open window menu that opens it again (a second right click on the
   // caption, a second click on the icon) closes the window, as it would on the frame itself.
   bool windowMenuMouse(QEvent* event);

@@ -200,11 +200,23 @@ void TWinSkinForm::hoverTick() {
   if (!current_->rect.contains(window_->mapFromGlobal(QCursor::pos()))) current_->mouseLeave();
 }
 
+void TWinSkinForm::syncPosition(QPoint origin) {
+  // A window manager that reparents a window as its decorations go may leave the toolkit with
+  // the frame's first place instead of the window's, and every popup (bar menus, lists of
+  // combo boxes) then opens that far off. A mouse event carries both the pointer's place on
+  // the screen and in the window, so where the window really is; a stale place is replaced.
+  QWidget* w = window_;
+  QWindow* handle = w->windowHandle();
+  if (!handle || dragEdges_ != 0 || !w->isVisible() || w->isMinimized()) return;
+  if (w->mapToGlobal(QPoint(0, 0)) != origin) handle->setPosition(origin);
+}
+
 bool TWinSkinForm::mouseEvent(QEvent* event) {
   auto* me = static_cast<QMouseEvent*>(event);
   QWidget* w = window_;
   const QPoint pt = me->position().toPoint();
   const QPoint global = me->globalPosition().toPoint();
+  syncPosition(global - pt);
   if (dragEdges_ == kMovePending && event->type() == QEvent::MouseMove) {
     if (!(me->buttons() & Qt::LeftButton)) {
       dragEdges_ = 0;

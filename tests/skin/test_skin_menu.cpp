@@ -103,6 +103,21 @@ TEST_F(SkinMenuTest, PressingABarButtonOpensItsMenuWithTheFirstItemSelected) {
   EXPECT_FALSE(TSkinManage::instance()->isSkinned(file));
 }
 
+TEST_F(SkinMenuTest, AMenuOpensUnderItsButtonWhereTheWindowReallyIs) {
+  // A window manager may leave the toolkit with a stale place for the window; the press says
+  // where the window is on the screen, and the menu opens under the button there.
+  const QPoint stale = form->mapToGlobal(QPoint(0, 0));
+  const QPoint real = stale + QPoint(137, 71);
+  const QPoint at = bar(0).rect.center();
+  QMouseEvent e(QEvent::MouseButtonPress, at, real + at, Qt::LeftButton, Qt::LeftButton,
+                Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &e);
+  ASSERT_TRUE(file->isVisible());
+  EXPECT_EQ(form->mapToGlobal(QPoint(0, 0)), real);
+  EXPECT_EQ(file->geometry().topLeft(),
+            real + QPoint(bar(0).rect.left(), bar(0).rect.bottom() + 1));
+}
+
 TEST_F(SkinMenuTest, ArrowKeysSwitchBetweenBarMenusAndWrapAround) {
   struct Step {
     int key;
