@@ -200,12 +200,15 @@ std::uint32_t checkWmfRecords(const QByteArray& b, const WmfLayout& l) {
   }
 }
 
-// The converter is built and installed beside Kelpo's programs.
+// The converter is built beside Kelpo's programs, and installed as a helper that no user runs
+// (lib/kelpo/ beside the programs' bin/).
 QString converterProgram() {
-  const QString beside =
-      QDir(executableFolder()).filePath(QStringLiteral("kelpo-metafile-converter"));
-  if (!QFileInfo(beside).isExecutable()) damaged("找不到图元文件转换程序");
-  return beside;
+  const QDir programs(executableFolder());
+  for (const QString& path :
+       {programs.filePath(QStringLiteral("kelpo-metafile-converter")),
+        programs.filePath(QStringLiteral("../lib/kelpo/kelpo-metafile-converter"))})
+    if (QFileInfo(path).isExecutable()) return QDir::cleanPath(path);
+  damaged("找不到图元文件转换程序");
 }
 
 struct Conversion {

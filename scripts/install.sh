@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs Kelpo for the current user with the same install rules as the Debian package, under
 # the prefix ~/.local:
-#   the programs        ~/.local/bin/kelpo, kelpo-report and kelpo-catalogue (installed once)
+#   the programs        ~/.local/bin/kelpo, kelpo-report and kelpo-catalogue (installed once),
+#                       their metafile converter in ~/.local/lib/kelpo/
 #   the sample          ~/.local/share/kelpo/sample/ (read-only; the first start copies it)
 #   the desktop entry   ~/.local/share/applications/kelpo.desktop, icons, manual pages
 # Your catalogue (Kelpo.db, Pictures/, backups/) lives in ${XDG_DATA_HOME:-~/.local/share}/kelpo;
@@ -71,6 +72,7 @@ remove_installed() {
     rm -f "$manifest"
   fi
   rm -rf "$prefix/share/kelpo/sample"
+  rmdir "$prefix/lib/kelpo" 2>/dev/null || true
   rmdir "$prefix/share/kelpo" 2>/dev/null || true
 }
 

@@ -35,6 +35,10 @@ for file in kelpo kelpo-report kelpo-catalogue; do
   cmp -s "$build/bin/$file" "$bin/$file" || fail "$bin/$file is not the built program"
   [ ! -e "$folder/$file" ] || fail "a copy of $file is left in the catalogue folder"
 done
+# The metafile converter is a helper where the programs look for it, not a command.
+helper="$HOME/.local/lib/kelpo/kelpo-metafile-converter"
+cmp -s "$build/bin/kelpo-metafile-converter" "$helper" || fail "the metafile converter is not at $helper"
+[ ! -e "$bin/kelpo-metafile-converter" ] || fail "the metafile converter is installed as a command"
 cmp -s "$build/bin/Kelpo.db" "$sample/Kelpo.db" || fail "the sample catalogue is not installed"
 [ ! -w "$sample/Kelpo.db" ] || [ "$(id -u)" -eq 0 ] || fail "the sample is writable"
 [ "$(stat -c %a "$sample/Kelpo.db")" = 444 ] || fail "the sample is not read-only data"
@@ -94,7 +98,7 @@ grep -q "Keeping your catalogue" "$work/install.log" || fail "the kept catalogue
 
 # ---- uninstall removes what was installed and keeps the catalogue, naming it
 bash "$root/scripts/install.sh" --uninstall >"$work/uninstall.log" 2>&1 || fail "uninstall"
-for gone in "$bin/kelpo" "$bin/kelpo-report" "$bin/kelpo-catalogue" "$sample" "$desktop" \
+for gone in "$bin/kelpo" "$bin/kelpo-report" "$bin/kelpo-catalogue" "$helper" "$sample" "$desktop" \
   "$HOME/.local/share/icons/hicolor/48x48/apps/kelpo.png"; do
   [ ! -e "$gone" ] || fail "$gone is left after uninstalling"
 done
