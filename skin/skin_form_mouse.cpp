@@ -205,10 +205,12 @@ void TWinSkinForm::syncPosition(QPoint origin) {
   // the frame's first place instead of the window's, and every popup (bar menus, lists of
   // combo boxes) then opens that far off. A mouse event carries both the pointer's place on
   // the screen and in the window, so where the window really is; a stale place is replaced.
+  // Both places are rounded on screens with fractional scaling: a pixel or two apart is the
+  // same place.
   QWidget* w = window_;
   QWindow* handle = w->windowHandle();
   if (!handle || dragEdges_ != 0 || !w->isVisible() || w->isMinimized()) return;
-  if (w->mapToGlobal(QPoint(0, 0)) != origin) handle->setPosition(origin);
+  if ((w->mapToGlobal(QPoint(0, 0)) - origin).manhattanLength() > 2) handle->setPosition(origin);
 }
 
 bool TWinSkinForm::mouseEvent(QEvent* event) {
