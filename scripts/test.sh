@@ -28,8 +28,10 @@ if command -v clang++ >/dev/null && [ -f tests/fuzz/CMakeLists.txt ]; then
     log=$(mktemp)
     # The artifact (the input that failed) is kept in the build folder and its report shown
     # whole: a finding must be reproducible from what the run printed.
+    # A picture at the pixel limit (64 Mpx) rightly takes a gigabyte with its conversions, under
+    # the sanitizer's bookkeeping: the memory limit leaves room for that, not for more.
     rm -f build-fuzz/"$name"-*
-    if ! "$f" -max_total_time="${KELPO_FUZZ_SECONDS:-20}" -print_final_stats=1 \
+    if ! "$f" -max_total_time="${KELPO_FUZZ_SECONDS:-20}" -print_final_stats=1 -rss_limit_mb=4096 \
         -artifact_prefix="build-fuzz/$name-" "$work" >"$log" 2>&1; then
       grep -v -E '^#[0-9]+' "$log" | tail -n 80
       for a in build-fuzz/"$name"-*; do
